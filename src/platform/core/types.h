@@ -1,0 +1,136 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace gd {
+
+/// A scene that cannot be built as written (a binding to an operation that does not exist...).
+class SceneError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What scripts and controls may do with one component type: operations by name and numeric
+/// fields to read (and, for tests, to write).
+struct TypeDesc {
+    using Op = std::function<void(Component&)>;
+    struct Field {
+        std::function<double(const Component&)> get;
+        std::function<void(Component&, double)> set;
+    };
+    std::string name;
+    std::type_index type = typeid(void);
+    bool (*isA)(const Component&) = nullptr;
+    std::map<std::string, Op> ops;
+    std::map<std::string, Field> fields;
+
+    const Op* op(const std::string& n) const {
+        auto it = ops.find(n);
+        return it == ops.end() ? nullptr : &it->second;
+    }
+    const Field* field(const std::string& n) const {
+        auto it = fields.find(n);
+        return it == fields.end() ? nullptr : &it->second;
+    }
+};
+
+/// Declares one type's operations and fields: `t.op("Add500", [](Cash& c) { c.Add500(); });`
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeDesc& d) : m_desc(d) {}
+    /// An operation without arguments.
+    TypeBuilder& op(const std::string& name, std::function<void(T&)> fn) {
+        m_desc.ops[name] = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
+        return *this;
+    }
+    /// A numeric member (int, float, double, bool or an enum) that scripts may read and set.
+    template <class M>
+    TypeBuilder& field(const std::string& name, M T::*member) {
+        static_assert(std::is_arithmetic_v<M> || std::is_enum_v<M>, "numeric fields only");
+        m_desc.fields[name] = TypeDesc::Field{
+            [member](const Component& c) { return static_cast<double>(static_cast<const T&>(c).*member); },
+            [member](Component& c, double v) { static_cast<T&>(c).*member = static_cast<M>(v); }};
+        return *this;
+    }
+    /// A read-only numeric value computed on demand.
+    TypeBuilder& value(const std::string& name, std::function<double(const T&)> get) {
+        m_desc.fields[name] = TypeDesc::Field{
+            [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); }, nullptr};
+        return *this;
+    }
+
+  private:
+    TypeDesc& m_desc;
+};
+
+/// Every component type that scripts and controls can name. Types declare themselves with a
+/// static `describe(TypeBuilder<T>&)`; a type registered later under a derived class may
+/// call its base's `describe` to inherit the base's operations.
+class TypeRegistry {
+  public:
+    template <class T>
+    TypeDesc& add(const std::string& name) {
+        auto d = std::make_unique<TypeDesc>();
+        d->name = name;
+        d->type = typeid(T);
+        d->isA = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        TypeBuilder<T> b(*d);
+        if constexpr (requires { T::describe(b); }) T::describe(b);
+        TypeDesc& ref = *d;
+        m_byType[ref.type] = &ref;
+        m_byName[name] = std::move(d);
+        return ref;
+    }
+    /// By script name, or null.
+    const TypeDesc* find(const std::string& name) const {
+        auto it = m_byName.find(name);
+        return it == m_byName.end() ? nullptr : it->second.get();
+    }
+    /// The description of a component's own (most derived) type, or null.
+    const TypeDesc* of(const Component& c) const {
+        auto it = m_byType.find(typeid(c));
+        return it == m_byType.end() ? nullptr : it->second;
+    }
+    /// All registered names, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& [n, d] : m_byName) out.push_back(n);
+        return out;
+    }
+
+  private:
+    std::map<std::string, std::unique_ptr<TypeDesc>> m_byName;
+    std::unordered_map<std::type_index, TypeDesc*> m_byType;
+};
+
+/// A control's link to an operation of a component, checked when the scene is built.
+class Binding {
+  public:
+    Binding() = default;
+    /// Calls `op` on `target` when invoked; throws `SceneError` if the type has no such operation.
+    Binding(Component& target, const std::string& op, const TypeRegistry& types);
+    /// Runs the operation unless the target is gone.
+    void invoke() const;
+    const std::string& opName() const { return m_op; }
+    Component* target() const { return m_target.get(); }
+    /// For a copied control: follow the target into the copy when it lay inside the template.
+    void remap(const CloneMap& map) { m_target = map.map(m_target); }
+
+  private:
+    Ref<Component> m_target;
+    std::string m_op;
+    const TypeDesc::Op* m_fn = nullptr;
+};
+
+}  // namespace gd
