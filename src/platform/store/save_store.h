@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gd {
+
+/// One saved value: a 32-bit int, a 32-bit float or text.
+using StoreValue = std::variant<std::int32_t, float, std::string>;
+
+/// Where saved values go. The store keeps every value in memory and hands writes to the backend
+/// in atomic groups; the backend decides how and when they reach the disk.
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    /// Everything saved so far (called once, when the store opens).
+    virtual std::map<std::string, StoreValue> load() = 0;
+    /// Persists one group of writes all-or-nothing. Must not block the caller on disk work.
+    virtual void write(std::vector<std::pair<std::string, StoreValue>> group) = 0;
+    /// Blocks until every group handed over so far is on disk (or has failed).
+    virtual void flush() = 0;
+    /// False while writes are failing (disk full, read-only); they are retried meanwhile.
+    virtual bool saving() const = 0;
+    /// Messages for the player raised since the last call (a save moved aside, saving stopped).
+    virtual std::vector<std::string> takeNotices() = 0;
+};
+
+/// The persistent key-value store the game saves progress in. Keys are case-sensitive; a key
+/// read as a type other than the one it holds reads as that type's zero (or the given default).
+class SaveStore {
+public:
+    /// A store that keeps nothing beyond the process (tests, and the fallback when no file opens).
+    SaveStore();
+    explicit SaveStore(std::unique_ptr<StoreBackend> backend);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    /// Opens (or creates) the SQLite save file at `path`. A file that is not a sound save is
+    /// moved aside, never deleted, and a fresh store starts; `takeNotices` then says so.
+    static std::unique_ptr<SaveStore> openFile(const std::string& path);
+    /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
+    static std::string defaultPath();
+
+    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+    void SetInt(const std::string& key, std::int32_t value);
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    void SetFloat(const std::string& key, float value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetString(const std::string& key, const std::string& value);
+
+    /// Writes made inside `fn` reach the disk together or not at all.
+    void batch(const std::function<void()>& fn);
+    /// Waits until everything written so far is on disk (scene loads and exit call it).
+    void flush();
+    /// False while writes are failing; the game goes on and the writes are retried.
+    bool saving() const;
+    /// Player-facing messages raised since the last call.
+    std::vector<std::string> takeNotices();
+
+private:
+    void put(const std::string& key, StoreValue v);
+
+    std::map<std::string, StoreValue> m_values;
+    std::unique_ptr<StoreBackend> m_backend;
+    int m_batchDepth = 0;
+    std::vector<std::pair<std::string, StoreValue>> m_group;
+};
+
+}  // namespace gd
