@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/types.h"
+#include "platform/input/input_state.h"
 
 namespace gd {
 
@@ -72,6 +73,8 @@ class Engine {
     ObjectRegistry& objects() { return m_objects; }
     MainLoopQueue& mainLoop() { return m_mainLoop; }
     FrameHooks& hooks() { return m_hooks; }
+    /// The devices' state this frame.
+    InputState& input() { return m_input; }
 
     /// The save store and the advert service live outside the engine (the app owns them).
     void setStore(SaveStore* store) { m_store = store; }
@@ -105,6 +108,7 @@ class Engine {
     ObjectRegistry m_objects;
     MainLoopQueue m_mainLoop;
     FrameHooks m_hooks;
+    InputState m_input;
     SaveStore* m_store = nullptr;
     AdsService* m_ads = nullptr;
     std::unique_ptr<Scene> m_scene;

@@ -1,0 +1,405 @@
+#include "app/script_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/ads/ads_service.h"
+#include "platform/core/engine.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/widgets.h"
+
+namespace gd {
+
+namespace {
+
+// The driving inputs a script may hold; the vehicle and HUD read them by these names.
+const char* const kActions[] = {"gas",           "brake",          "handbrake", "left",   "right",
+                                "shiftup",       "shiftdown",      "horn",      "camera", "lights",
+                                "indicatorleft", "indicatorright", "cruise",    "pause",  "space"};
+
+bool isAction(const std::string& name) {
+    for (const char* a : kActions)
+        if (name == a) return true;
+    return false;
+}
+
+std::string formatNumber(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::ostringstream s;
+        s << static_cast<long long>(v);
+        return s.str();
+    }
+    std::ostringstream s;
+    s.precision(9);
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+struct ScriptRunner::Failure {
+    int code;
+    std::string message;
+};
+
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    w += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    w += line[i++];
+                }
+            }
+            if (!closed) return false;
+            words.push_back(std::move(w));
+        } else {
+            std::string w;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+            words.push_back(std::move(w));
+        }
+    }
+    return true;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, std::ostream& err)
+    : m_engine(engine), m_ads(ads), m_out(out), m_err(err) {
+    advanceFrame = [this] {
+        m_ads.tick(frameSeconds);
+        m_engine.frame(frameSeconds);
+    };
+}
+
+int ScriptRunner::runFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        m_err << path << ": cannot open the script\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str(), path);
+}
+
+void ScriptRunner::frames(int n) {
+    for (int i = 0; i < n; ++i) advanceFrame();
+}
+
+int ScriptRunner::run(const std::string& text, const std::string& source) {
+    // Keep the game's own log visible while recording it for `expect-log`.
+    m_engine.log().setSink([this](std::string_view line) {
+        m_log.emplace_back(line);
+        m_err << line << '\n';
+    });
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    std::vector<std::string> words;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!splitScriptLine(line, words)) {
+            m_err << source << ":" << number << ": unterminated quote\n";
+            return 2;
+        }
+        if (words.empty()) continue;
+        try {
+            execute(words);
+        } catch (const Failure& f) {
+            m_err << source << ":" << number << ": " << line << "\n  " << f.message << '\n';
+            return f.code;
+        } catch (const std::exception& e) {
+            m_err << source << ":" << number << ": " << line << "\n  the game failed: " << e.what() << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ScriptRunner::execute(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    auto scriptError = [](const std::string& m) { return Failure{2, m}; };
+    auto failed = [](const std::string& m) { return Failure{1, m}; };
+    auto need = [&](std::size_t min, std::size_t max, const char* usage) {
+        if (w.size() < min + 1 || w.size() > max + 1) throw scriptError(std::string("usage: ") + usage);
+    };
+    auto number = [&](const std::string& s) {
+        try {
+            std::size_t used = 0;
+            double v = std::stod(s, &used);
+            if (used != s.size()) throw std::invalid_argument(s);
+            return v;
+        } catch (const std::exception&) {
+            throw scriptError("'" + s + "' is not a number");
+        }
+    };
+    auto integer = [&](const std::string& s) {
+        const double v = number(s);
+        if (v != std::floor(v) || std::fabs(v) > 2147483647.0)
+            throw scriptError("'" + s + "' is not a 32-bit integer");
+        return static_cast<std::int32_t>(v);
+    };
+    auto scene = [&]() -> Scene& {
+        Scene* s = m_engine.activeScene();
+        if (!s) throw scriptError("no scene is loaded");
+        return *s;
+    };
+    auto object = [&](const std::string& name) -> GameObject& {
+        GameObject* o = scene().find(name);
+        if (!o) throw scriptError("no object named '" + name + "' in scene " + scene().name());
+        return *o;
+    };
+    auto typeDesc = [&](const std::string& name) -> const TypeDesc& {
+        const TypeDesc* d = m_engine.types().find(name);
+        if (!d) throw scriptError("unknown component type '" + name + "'");
+        return *d;
+    };
+    auto firstActive = [&](const TypeDesc& d) -> Component& {
+        Component* c = scene().firstOf(d.type, d.isA);
+        if (!c) throw scriptError("no active " + d.name + " in scene " + scene().name());
+        return *c;
+    };
+    auto fieldOf = [&](const TypeDesc& d, const std::string& f) -> const TypeDesc::Field& {
+        const TypeDesc::Field* field = d.field(f);
+        if (!field) throw scriptError(d.name + " has no field '" + f + "'");
+        return *field;
+    };
+    auto framesFor = [&](double secs) { return static_cast<int>(std::llround(secs / frameSeconds)); };
+
+    if (cmd == "frames") {
+        need(1, 1, "frames N");
+        const int n = integer(w[1]);
+        if (n < 0) throw scriptError("frames takes a count of 0 or more");
+        frames(n);
+    } else if (cmd == "wait") {
+        need(1, 1, "wait SECONDS");
+        const double s = number(w[1]);
+        if (s < 0) throw scriptError("wait takes 0 seconds or more");
+        frames(framesFor(s));
+    } else if (cmd == "press") {
+        need(1, 1, "press OPERATION");
+        bool anyBound = false;
+        for (Button* b : scene().all<Button>()) {
+            if (!b->boundTo(w[1])) continue;
+            anyBound = true;
+            if (b->interactable) {
+                b->click();
+                return;
+            }
+        }
+        // A hidden control is not found by all<>, so look through every object for a typo check.
+        if (!anyBound) {
+            bool exists = false;
+            for (auto* root : scene().roots()) {
+                std::vector<GameObject*> stack{root};
+                while (!stack.empty() && !exists) {
+                    GameObject* o = stack.back();
+                    stack.pop_back();
+                    if (auto* b = o->getComponent<Button>(); b && b->boundTo(w[1])) exists = true;
+                    for (auto* c : o->children()) stack.push_back(c);
+                }
+            }
+            if (!exists)
+                throw scriptError("no control in scene " + scene().name() + " is bound to '" + w[1] + "'");
+        }
+        throw failed("no shown, interactable control is bound to '" + w[1] + "'");
+    } else if (cmd == "hold") {
+        need(2, 2, "hold NAME SECONDS");
+        const double s = number(w[2]);
+        const int n = framesFor(s);
+        if (isAction(w[1])) {
+            auto& in = m_engine.input();
+            in.actions[w[1]] = 1.0f;
+            in.pressedThisFrame.push_back(w[1]);
+            frames(n);
+            in.actions.erase(w[1]);
+            return;
+        }
+        GameObject& o = object(w[1]);
+        auto* b = o.getComponent<Button>();
+        if (!b) throw scriptError("'" + w[1] + "' is neither a driving input nor a control");
+        if (!o.activeInHierarchy() || !b->interactable)
+            throw failed("'" + w[1] + "' is not shown and interactable");
+        b->pointerDown();
+        frames(n);
+        b->pointerUp();
+    } else if (cmd == "tap") {
+        need(1, 1, "tap INPUT");
+        if (!isAction(w[1])) throw scriptError("unknown input '" + w[1] + "'");
+        auto& in = m_engine.input();
+        in.actions[w[1]] = 1.0f;
+        in.pressedThisFrame.push_back(w[1]);
+        frames(1);
+        in.actions.erase(w[1]);
+    } else if (cmd == "call") {
+        need(2, 2, "call TYPE OPERATION");
+        const TypeDesc& d = typeDesc(w[1]);
+        const TypeDesc::Op* op = d.op(w[2]);
+        if (!op) throw scriptError(d.name + " has no operation '" + w[2] + "'");
+        (*op)(firstActive(d));
+    } else if (cmd == "type") {
+        need(2, 2, "type NAME \"TEXT\"");
+        auto* f = object(w[1]).getComponent<InputField>();
+        if (!f) throw scriptError("'" + w[1] + "' is not an input field");
+        f->submit(w[2]);
+    } else if (cmd == "set") {
+        need(3, 3, "set KEY int|float|string VALUE");
+        SaveStore& st = m_engine.store();
+        if (w[2] == "int")
+            st.SetInt(w[1], integer(w[3]));
+        else if (w[2] == "float")
+            st.SetFloat(w[1], static_cast<float>(number(w[3])));
+        else if (w[2] == "string")
+            st.SetString(w[1], w[3]);
+        else
+            throw scriptError("type must be int, float or string");
+    } else if (cmd == "expect") {
+        need(3, 3, "expect KEY int|float|string VALUE");
+        SaveStore& st = m_engine.store();
+        if (w[2] == "int") {
+            const auto want = integer(w[3]);
+            const auto got = st.GetInt(w[1]);
+            if (got != want)
+                throw failed("key " + w[1] + ": expected " + std::to_string(want) + ", got " +
+                             std::to_string(got));
+        } else if (w[2] == "float") {
+            const double want = number(w[3]);
+            const double got = st.GetFloat(w[1]);
+            if (std::fabs(got - want) > 1e-4)
+                throw failed("key " + w[1] + ": expected " + formatNumber(want) + ", got " +
+                             formatNumber(got));
+        } else if (w[2] == "string") {
+            const std::string got = st.GetString(w[1]);
+            if (got != w[3]) throw failed("key " + w[1] + ": expected \"" + w[3] + "\", got \"" + got + "\"");
+        } else {
+            throw scriptError("type must be int, float or string");
+        }
+    } else if (cmd == "expect-shown" || cmd == "expect-hidden") {
+        need(1, 1, "expect-shown|expect-hidden NAME");
+        const bool want = cmd == "expect-shown";
+        if (object(w[1]).activeInHierarchy() != want)
+            throw failed("'" + w[1] + "' is " + (want ? "hidden" : "shown"));
+    } else if (cmd == "expect-text") {
+        need(2, 2, "expect-text NAME \"TEXT\"");
+        GameObject& o = object(w[1]);
+        std::string got;
+        if (auto* l = o.getComponent<Label>())
+            got = l->text;
+        else if (auto* t = o.getComponent<TextMesh>())
+            got = t->text;
+        else if (auto* f = o.getComponent<InputField>())
+            got = f->text;
+        else
+            throw scriptError("'" + w[1] + "' shows no text");
+        if (got != w[2]) throw failed("'" + w[1] + "' shows \"" + got + "\", expected \"" + w[2] + "\"");
+    } else if (cmd == "expect-field") {
+        need(4, 4, "expect-field TYPE FIELD OP VALUE");
+        const TypeDesc& d = typeDesc(w[1]);
+        const auto& f = fieldOf(d, w[2]);
+        const double got = f.get(firstActive(d));
+        const double want = number(w[4]);
+        const std::string& op = w[3];
+        bool ok;
+        if (op == "==")
+            ok = got == want;
+        else if (op == "!=")
+            ok = got != want;
+        else if (op == "<")
+            ok = got < want;
+        else if (op == "<=")
+            ok = got <= want;
+        else if (op == ">")
+            ok = got > want;
+        else if (op == ">=")
+            ok = got >= want;
+        else if (op == "~=")
+            ok = std::fabs(got - want) <= 0.005 * std::fabs(want) + 1e-9;
+        else
+            throw scriptError("comparison must be one of == != < <= > >= ~=");
+        if (!ok)
+            throw failed(d.name + "." + w[2] + " is " + formatNumber(got) + ", expected " + op + " " + w[4]);
+    } else if (cmd == "expect-scene") {
+        need(1, 1, "expect-scene NAME");
+        if (scene().name() != w[1]) throw failed("the scene is " + scene().name() + ", expected " + w[1]);
+    } else if (cmd == "expect-log") {
+        need(1, 1, "expect-log \"LINE\"");
+        for (auto& l : m_log)
+            if (l == w[1]) return;
+        throw failed("the log has no line \"" + w[1] + "\"");
+    } else if (cmd == "load-scene") {
+        need(1, 1, "load-scene N");
+        const int i = integer(w[1]);
+        if (!m_engine.scenes().builder(i)) throw scriptError("no scene has build index " + w[1]);
+        m_engine.loadScene(i);
+        frames(1);
+    } else if (cmd == "print") {
+        need(2, 2, "print TYPE FIELD");
+        const TypeDesc& d = typeDesc(w[1]);
+        const auto& f = fieldOf(d, w[2]);
+        m_out << d.name << "." << w[2] << " = " << formatNumber(f.get(firstActive(d))) << '\n';
+    } else if (cmd == "set-field") {
+        need(3, 3, "set-field TYPE FIELD VALUE");
+        const TypeDesc& d = typeDesc(w[1]);
+        const auto& f = fieldOf(d, w[2]);
+        if (!f.set) throw scriptError(d.name + "." + w[2] + " cannot be set");
+        f.set(firstActive(d), number(w[3]));
+    } else if (cmd == "teleport") {
+        need(4, 5, "teleport NAME X Y Z [YAW]");
+        GameObject& o = object(w[1]);
+        const glm::vec3 p(number(w[2]), number(w[3]), number(w[4]));
+        const glm::quat q =
+            w.size() > 5 ? glm::angleAxis(glm::radians(static_cast<float>(number(w[5]))), glm::vec3(0, 1, 0))
+                         : o.rotation();
+        if (!teleportBody || !teleportBody(o, p, q)) {
+            o.setPosition(p);
+            o.setRotation(q);
+        }
+    } else if (cmd == "push") {
+        need(2, 2, "push NAME KMH");
+        GameObject& o = object(w[1]);
+        if (!pushBody || !pushBody(o, static_cast<float>(number(w[2]) / 3.6)))
+            throw scriptError("'" + w[1] + "' has no physics body to push");
+    } else if (cmd == "ad") {
+        need(1, 1, "ad complete|skip|fail");
+        if (w[1] != "complete" && w[1] != "skip" && w[1] != "fail")
+            throw scriptError("ad takes complete, skip or fail");
+        if (!m_ads.showing()) throw failed("no advert is being shown");
+        if (w[1] == "complete")
+            m_ads.complete();
+        else if (w[1] == "skip")
+            m_ads.skip();
+        else
+            m_ads.fail();
+    } else if (cmd == "expect-ad") {
+        need(1, 1, "expect-ad shown|none");
+        const bool want = w[1] == "shown";
+        if ((m_ads.showing() != nullptr) != want)
+            throw failed(want ? "no advert is being shown" : "an advert is being shown");
+    } else if (cmd == "screenshot") {
+        need(1, 1, "screenshot FILE");
+        if (!screenshot) throw scriptError("screenshot needs a renderer: run the script in a window");
+        std::string error;
+        if (!screenshot(w[1], error)) throw failed("screenshot failed: " + error);
+    } else {
+        throw scriptError("unknown command '" + cmd + "'");
+    }
+}
+
+}  // namespace gd

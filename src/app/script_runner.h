@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace gd {
+
+class AdsService;
+class Engine;
+class GameObject;
+
+/// Plays a script against the running game: one command a line, `#` comments, text in double
+/// quotes. Exit codes: 0 all expectations held, 1 the first one that failed, 2 a script error.
+class ScriptRunner {
+  public:
+    ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, std::ostream& err);
+
+    /// Advances the game by one frame; headless runs step 1/60 s, a window runs its own loop.
+    std::function<void()> advanceFrame;
+    /// Saves a picture of the screen; null when nothing is drawn (headless).
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+    /// Moves an object's physics body, if it has one (returns false otherwise).
+    std::function<bool(GameObject&, const glm::vec3&, const glm::quat&)> teleportBody;
+    /// Sets a body's speed along its forward axis in m/s, if it has one.
+    std::function<bool(GameObject&, float)> pushBody;
+    /// Seconds one frame stands for, so `wait` knows how many frames to run.
+    double frameSeconds = 1.0 / 60.0;
+
+    /// Runs a script file.
+    int runFile(const std::string& path);
+    /// Runs script text; `source` names it in messages.
+    int run(const std::string& text, const std::string& source);
+
+    /// Every line the game wrote to its debug log during the run.
+    const std::vector<std::string>& logLines() const { return m_log; }
+
+  private:
+    struct Failure;
+    void execute(const std::vector<std::string>& words);
+    void frames(int n);
+
+    Engine& m_engine;
+    AdsService& m_ads;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::vector<std::string> m_log;
+};
+
+/// Splits a script line into words; double-quoted text is one word (with \" and \\ escapes).
+/// Returns false on an unterminated quote.
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words);
+
+}  // namespace gd

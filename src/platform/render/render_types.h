@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace gd {
+
+/// A picture in memory, RGBA8, rows top to bottom. Drawn as "_MainTex" or on a UI image.
+struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool repeat = true;         ///< wrap (road markings, grass) rather than clamp (pictures)
+    std::uint64_t version = 1;  ///< bump after editing the pixels so the GPU copy is refreshed
+};
+
+/// Triangles with per-vertex position, normal, texture coordinate and colour.
+struct Mesh {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;  ///< multiplied with the material colour; empty means white
+    std::vector<std::uint32_t> indices;
+    std::uint64_t version = 1;  ///< bump after editing so the GPU copy is refreshed
+    /// Triangles in the mesh.
+    std::size_t triangles() const { return indices.size() / 3; }
+};
+
+/// A shared surface description: the shops, the dirt timer and the seasons change these, and
+/// every renderer using the material changes with it.
+struct Material {
+    std::string name;
+    glm::vec4 color{1.0f};                 ///< "_Color"
+    std::shared_ptr<Texture> mainTexture;  ///< "_MainTex"; null draws the colour alone
+    glm::vec2 textureScale{1.0f};
+    float glossiness = 0.5f;  ///< "_Glossiness": 0 matte .. 1 glossy
+    float metallic = 0.0f;
+    glm::vec3 emission{0.0f};  ///< lamps glow with this
+    bool transparent = false;  ///< blend by colour alpha (windows, tint)
+    bool unlit = false;        ///< sky, overlays
+    /// Float properties by the names materials are addressed with.
+    void setFloat(const std::string& property, float v);
+    float getFloat(const std::string& property) const;
+    void setTexture(const std::string& property, std::shared_ptr<Texture> t);
+};
+
+/// Draws a mesh with one material (or one per 'submesh' range of indices).
+class MeshRenderer final : public ComponentT<MeshRenderer> {
+  public:
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;  ///< one, or one per submesh
+    std::vector<std::uint32_t> submeshStarts;          ///< first index of each submesh after the first
+    bool castShadows = true;
+};
+
+/// The kinds of light the renderer draws.
+enum class LightType { Directional, Point, Spot };
+
+/// A light: the sun, headlights, lamps. Points along the object's forward (+Z) axis.
+class Light final : public ComponentT<Light> {
+  public:
+    LightType type = LightType::Point;
+    glm::vec3 color{1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;      ///< point and spot: metres
+    float spotAngle = 45.0f;  ///< spot: full cone angle, degrees
+    bool flare = false;       ///< draw a lens flare where the light is seen
+};
+
+/// A camera. The main camera draws to the window; one with a target texture draws into it.
+class Camera final : public ComponentT<Camera> {
+  public:
+    float fieldOfView = 60.0f;  ///< vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 2000.0f;
+    int depth = 0;  ///< lower draws first
+    bool orthographic = false;
+    float orthographicSize = 50.0f;  ///< half the view's height in metres
+    glm::vec4 clearColor{0.45f, 0.6f, 0.8f, 1.0f};
+    bool invertCulling = false;              ///< mirrored views flip the winding
+    std::shared_ptr<Texture> targetTexture;  ///< render-to-texture (rear view, map)
+    glm::ivec2 targetSize{512, 256};
+    /// The view matrix from the object's pose (looks along +Z).
+    glm::mat4 viewMatrix() const;
+    /// The projection for a viewport of this aspect ratio.
+    glm::mat4 projectionMatrix(float aspect) const;
+    /// World position → viewport point (x, y in 0..1 from bottom-left, z = distance).
+    glm::vec3 worldToViewportPoint(const glm::vec3& world, float aspect) const;
+    /// Viewport point (0..1) at a distance → world position.
+    glm::vec3 viewportToWorldPoint(const glm::vec3& viewport, float aspect) const;
+};
+
+/// Ambient light and sky of a scene; the day-night cycle turns the sun and these follow it.
+class Environment final : public ComponentT<Environment> {
+  public:
+    glm::vec3 ambientColor{0.35f, 0.38f, 0.45f};
+    glm::vec3 skyColor{0.45f, 0.6f, 0.85f};
+    glm::vec3 fogColor{0.7f, 0.75f, 0.8f};
+    float fogDensity = 0.0f;
+    Ref<Light> sun;  ///< a directional light; sky and ambient dim as it sets
+};
+
+}  // namespace gd

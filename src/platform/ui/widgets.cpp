@@ -1,0 +1,78 @@
+#include "platform/ui/widgets.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace gd {
+
+Button& Button::bind(Component& target, const std::string& op) {
+    onClick.emplace_back(target, op, target.engine().types());
+    return *this;
+}
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    // A binding may load a scene or hide this control; run the list as it was at the click.
+    const auto bindings = onClick;
+    for (const auto& b : bindings) b.invoke();
+}
+
+void Button::pointerDown() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    pressed = true;
+    for (auto& c : gameObject().components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get())) h->onPointerDown();
+}
+
+void Button::pointerUp() {
+    if (!pressed) return;
+    pressed = false;
+    for (auto& c : gameObject().components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get())) h->onPointerUp();
+}
+
+bool Button::boundTo(const std::string& op) const {
+    for (const auto& b : onClick)
+        if (b.opName() == op) return true;
+    return false;
+}
+
+void Button::onCloned(const CloneMap& map) {
+    for (auto& b : onClick) b.remap(map);
+}
+
+void Dropdown::choose(int v) {
+    if (v < 0 || v >= static_cast<int>(options.size())) return;
+    value = v;
+    const auto bindings = onValueChanged;
+    for (const auto& b : bindings) b.invoke();
+}
+
+void Dropdown::onCloned(const CloneMap& map) {
+    for (auto& b : onValueChanged) b.remap(map);
+}
+
+std::string truncateUtf8(const std::string& text, int limit) {
+    if (limit <= 0) return text;
+    int chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == limit) return text.substr(0, i);
+            ++chars;
+        }
+    }
+    return text;
+}
+
+void InputField::submit(const std::string& typed) {
+    text = truncateUtf8(typed, characterLimit);
+    const auto bindings = onEndEdit;
+    for (const auto& b : bindings) b.invoke();
+}
+
+void InputField::onCloned(const CloneMap& map) {
+    for (auto& b : onEndEdit) b.remap(map);
+}
+
+}  // namespace gd
