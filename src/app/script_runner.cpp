@@ -166,6 +166,15 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!o) throw scriptError("no object named '" + name + "' in scene " + scene().name());
         return *o;
     };
+    // The engine's clocks read like a component called "Time" (timeScale, time, frameCount...).
+    auto clock = [&](const std::string& f) -> double* {
+        Time& t = m_engine.time();
+        if (f == "timeScale") return &t.timeScale;
+        if (f == "time") return &t.time;
+        if (f == "unscaledTime") return &t.unscaledTime;
+        if (f == "deltaTime") return &t.deltaTime;
+        throw scriptError("Time has no field '" + f + "'");
+    };
     auto typeDesc = [&](const std::string& name) -> const TypeDesc& {
         const TypeDesc* d = m_engine.types().find(name);
         if (!d) throw scriptError("unknown component type '" + name + "'");
@@ -311,9 +320,14 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (got != w[2]) throw failed("'" + w[1] + "' shows \"" + got + "\", expected \"" + w[2] + "\"");
     } else if (cmd == "expect-field") {
         need(4, 4, "expect-field TYPE FIELD OP VALUE");
-        const TypeDesc& d = typeDesc(w[1]);
-        const auto& f = fieldOf(d, w[2]);
-        const double got = f.get(firstActive(d));
+        double got;
+        const std::string what = w[1] + "." + w[2];
+        if (w[1] == "Time") {
+            got = *clock(w[2]);
+        } else {
+            const TypeDesc& d = typeDesc(w[1]);
+            got = fieldOf(d, w[2]).get(firstActive(d));
+        }
         const double want = number(w[4]);
         const std::string& op = w[3];
         bool ok;
@@ -333,8 +347,7 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
             ok = std::fabs(got - want) <= 0.005 * std::fabs(want) + 1e-9;
         else
             throw scriptError("comparison must be one of == != < <= > >= ~=");
-        if (!ok)
-            throw failed(d.name + "." + w[2] + " is " + formatNumber(got) + ", expected " + op + " " + w[4]);
+        if (!ok) throw failed(what + " is " + formatNumber(got) + ", expected " + op + " " + w[4]);
     } else if (cmd == "expect-scene") {
         need(1, 1, "expect-scene NAME");
         if (scene().name() != w[1]) throw failed("the scene is " + scene().name() + ", expected " + w[1]);
@@ -351,11 +364,21 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         frames(1);
     } else if (cmd == "print") {
         need(2, 2, "print TYPE FIELD");
-        const TypeDesc& d = typeDesc(w[1]);
-        const auto& f = fieldOf(d, w[2]);
-        m_out << d.name << "." << w[2] << " = " << formatNumber(f.get(firstActive(d))) << '\n';
+        double v;
+        if (w[1] == "Time") {
+            v = *clock(w[2]);
+        } else {
+            const TypeDesc& d = typeDesc(w[1]);
+            v = fieldOf(d, w[2]).get(firstActive(d));
+        }
+        m_out << w[1] << "." << w[2] << " = " << formatNumber(v) << '\n';
     } else if (cmd == "set-field") {
         need(3, 3, "set-field TYPE FIELD VALUE");
+        if (w[1] == "Time") {
+            if (w[2] != "timeScale") throw scriptError("only Time.timeScale can be set");
+            *clock(w[2]) = number(w[3]);
+            return;
+        }
         const TypeDesc& d = typeDesc(w[1]);
         const auto& f = fieldOf(d, w[2]);
         if (!f.set) throw scriptError(d.name + "." + w[2] + " cannot be set");

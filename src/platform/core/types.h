@@ -55,12 +55,21 @@ class TypeBuilder {
         return *this;
     }
     /// A numeric member (int, float, double, bool or an enum) that scripts may read and set.
-    template <class M>
-    TypeBuilder& field(const std::string& name, M T::*member) {
+    template <class M, class C>
+    TypeBuilder& field(const std::string& name, M C::*member) {
         static_assert(std::is_arithmetic_v<M> || std::is_enum_v<M>, "numeric fields only");
+        static_assert(std::is_base_of_v<C, T>, "a member of the type or of a base");
         m_desc.fields[name] = TypeDesc::Field{
             [member](const Component& c) { return static_cast<double>(static_cast<const T&>(c).*member); },
             [member](Component& c, double v) { static_cast<T&>(c).*member = static_cast<M>(v); }};
+        return *this;
+    }
+    /// A numeric value read and written through functions (array elements, derived values).
+    TypeBuilder& value(const std::string& name, std::function<double(const T&)> get,
+                       std::function<void(T&, double)> set) {
+        m_desc.fields[name] = TypeDesc::Field{
+            [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); },
+            [set = std::move(set)](Component& c, double v) { set(static_cast<T&>(c), v); }};
         return *this;
     }
     /// A read-only numeric value computed on demand.

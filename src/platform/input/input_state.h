@@ -25,6 +25,7 @@ struct InputState {
     glm::vec2 pointer{0.0f};       ///< primary pointer, window pixels, origin top-left
     glm::vec2 pointerDelta{0.0f};  ///< its movement since the last frame
     bool pointerHeld = false;
+    bool pointerOverUi = false;   ///< the press began on a UI control, so the world ignores it
     bool pointerPressed = false;  ///< went down this frame
     float scrollWheel = 0.0f;     ///< "Mouse ScrollWheel" axis
     glm::ivec2 screenSize{1920, 1080};

@@ -1,0 +1,171 @@
+#include "scenes/garage_scene.h"
+
+#include <string>
+
+#include "ads/watch_ad_vehicle2.h"
+#include "garage/car_select_menu.h"
+#include "garage/tuning_but_press.h"
+#include "garage/vehicle_camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_types.h"
+#include "scenes/car_catalogue.h"
+#include "scenes/car_templates.h"
+#include "scenes/meshes.h"
+#include "scenes/ui_kit.h"
+#include "state/cash.h"
+
+#ifndef GD_ADS_GAME_ID
+#define GD_ADS_GAME_ID "5521337"
+#endif
+
+namespace gd {
+
+namespace {
+
+std::string n(const char* stem, int k) { return stem + std::to_string(k); }
+
+void buildRoom(Scene& scene) {
+    GameObject& sun = scene.createObject("Sun");
+    sun.setLocalEulerDegrees({50, -30, 0});
+    auto& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = 0.9f;
+    GameObject& env = scene.createObject("Environment");
+    auto& e = env.addComponent<Environment>();
+    e.sun = Ref<Light>(light);
+    e.ambientColor = {0.42f, 0.42f, 0.46f};
+
+    GameObject& room = scene.createObject("GarageRoom");
+    auto& r = room.addComponent<MeshRenderer>();
+    r.mesh = meshes::box({14, 0.1f, 14}, {0, -0.05f, 0});
+    r.materials = {meshes::material("GarageFloor", {0.32f, 0.33f, 0.36f, 1}, 0.6f)};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& lamp = scene.createObject(n("CeilingLamp", i + 1), &room);
+        lamp.setLocalPosition({(i - 1) * 3.0f, 4.0f, 0});
+        auto& l = lamp.addComponent<Light>();
+        l.type = LightType::Point;
+        l.range = 9.0f;
+        l.intensity = 1.2f;
+        l.color = {1.0f, 0.95f, 0.85f};
+    }
+}
+
+}  // namespace
+
+void buildGarageScene(Scene& scene) {
+    buildRoom(scene);
+
+    GameObject& spawn = scene.createObject("SpawnPos");
+    GameObject& camObj = scene.createObject("GarageCam");
+    camObj.addComponent<Camera>().fieldOfView = 50.0f;
+    auto& vcam = camObj.addComponent<VehicleCamera>();
+    vcam.MenuCam = true;
+    vcam.TPSDistance = 6.2f;
+    vcam.TPSPitch = 6.0f;
+
+    GameObject& menuObj = scene.createObject("CarSelectMenu");
+    auto& menu = menuObj.addComponent<CarSelectMenu>();
+    auto& cash = menuObj.addComponent<Cash>();
+    cash.gameId = GD_ADS_GAME_ID;
+    auto& watchAd = scene.createObject("WatchADVehicle2").addComponent<WatchADVehicle2>();
+    watchAd.gameId = GD_ADS_GAME_ID;
+    menu.SpawnPos = ObjectRef(spawn);
+    menu.GarageCam = ObjectRef(camObj);
+
+    GameObject& hud = ui::canvas(scene, "GarageCanvas");
+    using ui::Place;
+    for (int k = 1; k <= kSlots; ++k) {
+        menu.Vehicle[k] = ObjectRef(buildCarTemplate(scene, k));
+        const CarInfo& car = carInfo(k);
+
+        GameObject& info = ui::panel(scene, hud, n("CarInfo", k), {{0, 1}, {330, -130}, {560, 170}});
+        ui::label(scene, info, "CarName", {{0.5f, 0.5f}, {0, 28}, {520, 70}}, car.name, 58, TextAlign::Left,
+                  ui::kAccent);
+        ui::label(scene, info, "CarBlurb", {{0.5f, 0.5f}, {0, -40}, {520, 50}}, car.blurb, 32,
+                  TextAlign::Left);
+
+        GameObject& select =
+            ui::button(scene, hud, n("Select", k), {{0.5f, 0}, {0, 110}, {440, 120}}, "DRIVE", ui::kAccent);
+        ui::buttonOf(select).bind(menu, n("PlayVeh", k));
+
+        GameObject& tuningPanel =
+            ui::panel(scene, hud, n("TuningPanel", k), {{0, 1}, {330, -520}, {560, 640}});
+        ui::label(scene, tuningPanel, "Title", {{0.5f, 1}, {0, -50}, {520, 60}}, "TUNING", 48);
+        GameObject& tuningBut =
+            ui::button(scene, hud, n("TuningBut", k), {{1, 0}, {-250, 110}, {340, 110}}, "TUNING");
+        auto& toggle = tuningBut.addComponent<TuningButPress>();
+        toggle.TuningCarPanel = ObjectRef(tuningPanel);
+        toggle.CarInfoPanel = ObjectRef(info);
+        ui::buttonOf(tuningBut).bind(toggle, "OpenCloseTuningCarPanel");
+
+        // The shop objects of the appearance and tuning shops.
+        GameObject& shop = scene.createObject(n("ColorChanger", k), &hud);
+
+        menu.CarInfo[k] = ObjectRef(info);
+        menu.Select[k] = ObjectRef(select);
+        menu.TuningPanel[k] = ObjectRef(tuningPanel);
+        menu.TuningBut[k] = ObjectRef(tuningBut);
+        menu.ColorChanger[k] = ObjectRef(shop);
+
+        if (k >= 2) {
+            GameObject& lockedMarker =
+                ui::panel(scene, hud, n("Locked", k), {{0.5f, 0}, {0, 170}, {620, 260}});
+            ui::label(scene, lockedMarker, "LockedText", {{0.5f, 1}, {0, -45}, {580, 60}}, "LOCKED", 44);
+            const std::int32_t price = Cash::vehiclePrice(k);
+            if (price > 0) {
+                ui::label(scene, lockedMarker, "PriceText", {{0.5f, 1}, {0, -105}, {580, 60}},
+                          std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
+                GameObject& buy = ui::button(scene, lockedMarker, "BuyButton",
+                                             {{0.5f, 0}, {k == 2 ? -150.0f : 0.0f, 60}, {280, 90}}, "BUY");
+                ui::buttonOf(buy).bind(cash, n("BuyVehicle", k));
+            }
+            if (k == 2) {
+                GameObject& ad = ui::button(scene, lockedMarker, "WatchAdButton",
+                                            {{0.5f, 0}, {150, 60}, {280, 90}}, "FREE: WATCH AD");
+                ui::buttonOf(ad).bind(watchAd, "UnlockVeh2");
+            }
+            menu.Locked[k] = ObjectRef(lockedMarker);
+        }
+        if (k >= 2) {
+            GameObject& next = ui::button(scene, hud, n("Next", k), {{1, 0.5f}, {-110, 0}, {140, 180}}, ">");
+            ui::buttonOf(next).bind(menu, n("Next", k) + "Vehicle");
+            menu.Next[k] = ObjectRef(next);
+        }
+        if (k <= 12) {
+            GameObject& back = ui::button(scene, hud, n("Back", k), {{0, 0.5f}, {110, 0}, {140, 180}}, "<");
+            ui::buttonOf(back).bind(menu, n("Back", k) + "Vehicle");
+            menu.Back[k] = ObjectRef(back);
+        }
+    }
+
+    GameObject& money = ui::label(scene, hud, "MoneyText", {{1, 1}, {-230, -70}, {400, 90}}, "0$", 64,
+                                  TextAlign::Right, ui::kAccent);
+    cash.MoneyText = ObjectRef(money);
+    GameObject& freeCash =
+        ui::button(scene, hud, "FreeCashbut", {{1, 1}, {-230, -170}, {400, 84}}, "+4000$ WATCH AD");
+    ui::buttonOf(freeCash).bind(cash, "FreeCash");
+    cash.FreeCashbut = ObjectRef(freeCash);
+    scene.createObject("FreeCash").addComponent<FreeCash>().FreeCashButton = ObjectRef(freeCash);
+
+    GameObject& overlays = ui::canvas(scene, "OverlayCanvas", 10);
+    GameObject& black = ui::fullScreen(scene, overlays, "BlackScreen", {0, 0, 0, 1});
+    GameObject& loading = ui::fullScreen(scene, overlays, "LoadingScreen", {0.05f, 0.06f, 0.08f, 1});
+    ui::label(scene, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {800, 120}}, "LOADING...", 72);
+    menu.BlackScreen = ObjectRef(black);
+    menu.LoadingScreen = ObjectRef(loading);
+
+    // The scene opens on slot 1: its controls are shown and every other slot's are hidden.
+    black.hide();
+    loading.hide();
+    for (int k = 1; k <= kSlots; ++k) {
+        const bool first = k == 1;
+        for (auto* r : {&menu.Select[k], &menu.TuningBut[k], &menu.CarInfo[k], &menu.ColorChanger[k]})
+            if (GameObject* o = r->get()) o->setActive(first);
+        if (GameObject* o = menu.TuningPanel[k].get()) o->hide();
+        if (GameObject* o = menu.Locked[k].get()) o->hide();
+        if (GameObject* o = menu.Next[k].get()) o->setActive(k == 2);
+        if (GameObject* o = menu.Back[k].get()) o->hide();
+    }
+}
+
+}  // namespace gd

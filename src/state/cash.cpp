@@ -1,0 +1,107 @@
+#include "state/cash.h"
+
+#include <limits>
+
+#include "garage/car_select_menu.h"
+#include "platform/core/engine.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/widgets.h"
+
+namespace gd {
+
+namespace {
+constexpr std::int32_t kFreeCashReward = 4000;
+}
+
+std::int32_t addSaturating(std::int32_t a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t Cash::vehiclePrice(int slot) {
+    static constexpr std::int32_t kPrices[14] = {0,     0,     1000,  16000, 20000, 25000, 32000,
+                                                 40000, 42000, 50000, 55000, 64000, 0,     68000};
+    return slot >= 0 && slot <= 13 ? kPrices[slot] : 0;
+}
+
+void Cash::start() {
+    engine().ads().initialise(gameId, testMode);
+    Money = store().GetInt("Cash");
+    time().timeScale = 1.0;
+    log().debug("Loading Ad: " + mySurfacingId);
+    engine().ads().load(mySurfacingId, *this);
+}
+
+void Cash::update() {
+    if (GameObject* o = MoneyText.get())
+        if (auto* label = o->getComponent<Label>()) label->text = std::to_string(Money) + "$";
+}
+
+void Cash::save() { store().SetInt("Cash", Money); }
+
+void Cash::pay(std::int32_t amount) {
+    Money = addSaturating(Money, -static_cast<std::int64_t>(amount));
+    save();
+}
+
+void Cash::credit(std::int32_t amount) {
+    Money = addSaturating(Money, amount);
+    save();
+}
+
+void Cash::BuyVehicle(int slot) {
+    const std::int32_t price = vehiclePrice(slot);
+    if (price <= 0 || Money < price) return;
+    // The unlock and the payment land on disk together, so a crash between them can neither
+    // give a free car nor take the money without the car.
+    store().batch([&] {
+        if (auto* menu = gameObject().getComponent<CarSelectMenu>()) menu->confirmbuyveh(slot);
+        Money -= price;
+        save();
+    });
+}
+
+void Cash::FreeCash() { engine().ads().show(mySurfacingId, *this); }
+
+void Cash::onShowComplete(const std::string&, ShowCompletionState) {
+    credit(kFreeCashReward);
+    if (GameObject* b = FreeCashbut.get()) b->hide();
+    store().SetInt("freecash", 1);
+}
+
+void Cash::describe(TypeBuilder<Cash>& t) {
+    for (int k = 2; k <= 13; ++k)
+        if (vehiclePrice(k) > 0) t.op("BuyVehicle" + std::to_string(k), [k](Cash& c) { c.BuyVehicle(k); });
+    using Op = void (Cash::*)();
+    static const std::pair<const char*, Op> kOps[] = {
+        {"ColorPay", &Cash::ColorPay},
+        {"HornPay", &Cash::HornPay},
+        {"UpgradeECU1", &Cash::UpgradeECU1},
+        {"UpgradeECU2", &Cash::UpgradeECU2},
+        {"UpgradeECU3", &Cash::UpgradeECU3},
+        {"UpgradeTurbo1", &Cash::UpgradeTurbo1},
+        {"UpgradeTurbo2", &Cash::UpgradeTurbo2},
+        {"UpgradeTurbo3", &Cash::UpgradeTurbo3},
+        {"UpgradeBrakes1", &Cash::UpgradeBrakes1},
+        {"UpgradeBrakes2", &Cash::UpgradeBrakes2},
+        {"UpgradeBrakes3", &Cash::UpgradeBrakes3},
+        {"UpgradeExhaust1", &Cash::UpgradeExhaust1},
+        {"UpgradeExhaust2", &Cash::UpgradeExhaust2},
+        {"UpgradeExhaust3", &Cash::UpgradeExhaust3},
+        {"Add500", &Cash::Add500},
+        {"Add1000", &Cash::Add1000},
+        {"Add2000", &Cash::Add2000},
+        {"Add3000", &Cash::Add3000},
+        {"FreeCash", &Cash::FreeCash},
+    };
+    for (const auto& [name, fn] : kOps) t.op(name, [fn](Cash& c) { (c.*fn)(); });
+    t.field("Money", &Cash::Money);
+}
+
+void FreeCash::start() {
+    if (GameObject* b = FreeCashButton.get()) b->setActive(store().GetInt("freecash") == 0);
+}
+
+}  // namespace gd

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ads/ads_service.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/types.h"
+
+namespace gd {
+
+/// The wallet: the balance in memory, written through to "Cash" on every change, shown as
+/// digits and a dollar sign, with one operation per way of spending or earning.
+class Cash final : public ComponentT<Cash>, public AdsLoadListener, public AdsShowListener {
+  public:
+    std::int32_t Money = 0;
+    ObjectRef MoneyText;
+    ObjectRef FreeCashbut;
+    std::string gameId;
+    std::string mySurfacingId = "rewardedVideo";
+    bool testMode = false;
+
+    /// What each car slot costs (0 where a slot cannot be bought).
+    static std::int32_t vehiclePrice(int slot);
+
+    /// Buys car slot `slot` if the balance covers its price.
+    void BuyVehicle(int slot);
+    void ColorPay() { pay(100); }
+    void HornPay() { pay(200); }
+    void UpgradeECU1() { pay(150); }
+    void UpgradeECU2() { pay(200); }
+    void UpgradeECU3() { pay(250); }
+    void UpgradeTurbo1() { pay(200); }
+    void UpgradeTurbo2() { pay(250); }
+    void UpgradeTurbo3() { pay(300); }
+    void UpgradeBrakes1() { pay(150); }
+    void UpgradeBrakes2() { pay(200); }
+    void UpgradeBrakes3() { pay(250); }
+    void UpgradeExhaust1() { pay(50); }
+    void UpgradeExhaust2() { pay(100); }
+    void UpgradeExhaust3() { pay(150); }
+    // The names are the speed cameras' tiers; the amounts are what they pay.
+    void Add500() { credit(300); }
+    void Add1000() { credit(400); }
+    void Add2000() { credit(1000); }
+    void Add3000() { credit(1400); }
+    /// Shows the rewarded advert that pays the one-time free cash.
+    void FreeCash();
+
+    void start() override;
+    void update() override;
+    void onShowComplete(const std::string& placement, ShowCompletionState state) override;
+
+    static void describe(TypeBuilder<Cash>& t);
+
+  private:
+    void pay(std::int32_t amount);
+    void credit(std::int32_t amount);
+    void save();
+};
+
+/// Shows the free-cash control until its reward has been paid.
+class FreeCash final : public ComponentT<FreeCash> {
+  public:
+    ObjectRef FreeCashButton;
+    void start() override;
+};
+
+/// `a + b` held to the range of a 32-bit balance instead of wrapping round.
+std::int32_t addSaturating(std::int32_t a, std::int64_t b);
+
+}  // namespace gd

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "garage/car_select_menu.h"
+#include "platform/ui/widgets.h"
+#include "state/cash.h"
+#include "support/game_harness.h"
+
+using namespace gd;
+using gd::test::Game;
+
+namespace {
+
+bool shown(Scene& s, const std::string& name) {
+    GameObject* o = s.find(name);
+    return o && o->activeInHierarchy();
+}
+
+// The view of slot k: the one car copy at the spawn point, and exactly slot k's controls.
+::testing::AssertionResult viewOfSlot(Game& g) {
+    Scene& s = g.scene();
+    auto* menu = s.first<CarSelectMenu>();
+    auto* cash = s.first<Cash>();
+    if (!menu || !cash) return ::testing::AssertionFailure() << "no garage";
+    const int k = menu->CarSelView == 0 ? 1 : menu->CarSelView;
+    auto fail = [&](const std::string& what) {
+        return ::testing::AssertionFailure() << "slot " << k << ": " << what;
+    };
+    GameObject* car = menu->obj.get();
+    if (!car || car->name() != "Vehicle" + std::to_string(k))
+        return fail("the displayed copy is not Vehicle" + std::to_string(k));
+    if (glm::length(car->position() - s.find("SpawnPos")->position()) > 1e-4f)
+        return fail("the copy is not at SpawnPos");
+    int copies = 0;
+    for (GameObject* r : s.roots())
+        if (r->name().rfind("Vehicle", 0) == 0) ++copies;
+    if (copies != 1) return fail(std::to_string(copies) + " car copies");
+    for (int j = 1; j <= kSlots; ++j) {
+        const std::string sj = std::to_string(j);
+        const bool here = j == k;
+        const bool open = j == 1 || menu->locked[j] == 1;
+        if (shown(s, "CarInfo" + sj) != here) return fail("CarInfo" + sj);
+        if (shown(s, "ColorChanger" + sj) != here) return fail("ColorChanger" + sj);
+        if (shown(s, "Select" + sj) != (here && open)) return fail("Select" + sj);
+        if (shown(s, "TuningBut" + sj) != (here && open)) return fail("TuningBut" + sj);
+        if (j >= 2 && shown(s, "Locked" + sj) != (here && !open)) return fail("Locked" + sj);
+        if (j >= 2 && shown(s, "Next" + sj) != (j == k + 1)) return fail("Next" + sj);
+        if (j <= 12 && shown(s, "Back" + sj) != (j == k - 1)) return fail("Back" + sj);
+        if (shown(s, "TuningPanel" + sj)) return fail("TuningPanel" + sj + " open");
+    }
+    if (g.store->GetInt("Cash") != cash->Money) return fail("\"Cash\" and Money disagree");
+    return ::testing::AssertionSuccess();
+}
+
+bool isBrowserOp(const std::string& op) {
+    for (const char* p : {"Next", "Back", "BuyVehicle", "PlayVeh", "UnlockVeh2", "FreeCash"})
+        if (op.rfind(p, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Garage, ThousandRandomPressesKeepTheViewOfTheDisplayedSlot) {
+    std::mt19937 rng(20261223);
+    int presses = 0;
+    for (int save = 0; presses < 1000; ++save) {
+        Game g;
+        const std::int32_t cashChoices[] = {0, 999, 1000, 16000, 70000, 250000};
+        g.store->SetInt("Cash", cashChoices[rng() % 6]);
+        for (int k = 2; k <= kSlots; ++k)
+            if (rng() % 3 == 0) g.store->SetInt("locked" + std::to_string(k), 1);
+        g.store->SetInt("carselview", static_cast<int>(rng() % 14));
+        g.open();
+        ASSERT_TRUE(viewOfSlot(g)) << "on opening, save " << save;
+        for (int i = 0; i < 100 && presses < 1000; ++i, ++presses) {
+            std::vector<Button*> controls;
+            for (Button* b : g.scene().all<Button>())
+                if (b->interactable && !b->onClick.empty() && isBrowserOp(b->onClick[0].opName()))
+                    controls.push_back(b);
+            ASSERT_FALSE(controls.empty());
+            Button* b = controls[rng() % controls.size()];
+            const std::string op = b->onClick[0].opName();
+            b->click();
+            if (g.ads.showing()) {
+                const int end = static_cast<int>(rng() % 3);
+                end == 0 ? g.ads.complete() : end == 1 ? g.ads.skip() : g.ads.fail();
+            }
+            g.frames(1);
+            if (op.rfind("PlayVeh", 0) == 0) {
+                EXPECT_EQ(g.store->GetInt("carsel"), std::stoi(op.substr(7)));
+                g.frames(240);
+                ASSERT_EQ(g.scene().name(), "Gameplay");
+                g.open(0);
+            }
+            ASSERT_TRUE(viewOfSlot(g)) << "after " << op << ", press " << presses;
+        }
+    }
+}
+
+TEST(Garage, BuyingSavesTheUnlockAndThePaymentTogether) {
+    // Records the groups that reach the disk.
+    struct Recording final : StoreBackend {
+        std::vector<std::vector<std::string>>* groups;
+        explicit Recording(std::vector<std::vector<std::string>>* g) : groups(g) {}
+        std::map<std::string, StoreValue> load() override { return {{"Cash", std::int32_t{30000}}}; }
+        void write(std::vector<std::pair<std::string, StoreValue>> group) override {
+            std::vector<std::string> keys;
+            for (auto& [k, v] : group) keys.push_back(k);
+            groups->push_back(keys);
+        }
+        void flush() override {}
+        bool saving() const override { return true; }
+        std::vector<std::string> takeNotices() override { return {}; }
+    };
+    std::vector<std::vector<std::string>> groups;
+    Game g(std::make_unique<SaveStore>(std::make_unique<Recording>(&groups)));
+    g.store->SetInt("carselview", 5);
+    g.open();
+    groups.clear();
+    ASSERT_EQ(g.script("press BuyVehicle5"), 0) << g.err.str();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0], (std::vector<std::string>{"locked5", "Cash"}));
+    EXPECT_EQ(g.store->GetInt("Cash"), 5000);
+}
+
+TEST(Wallet, CreditsSaturateAtTheLargestBalanceInsteadOfWrapping) {
+    Game g;
+    g.store->SetInt("Cash", 2147483000);
+    g.open();
+    ASSERT_EQ(g.script("call Cash Add3000\n"
+                       "expect Cash int 2147483647\n"
+                       "call Cash ColorPay\n"
+                       "expect Cash int 2147483547\n"),
+              0)
+        << g.err.str();
+    EXPECT_EQ(addSaturating(-2147483600, -1000), -2147483647 - 1);
+}
+
+TEST(Garage, NavigationClosesAnOpenTuningPanelAndTheToggleKeepsItsState) {
+    Game g;
+    g.store->SetInt("locked11", 1);
+    g.store->SetInt("carselview", 11);
+    g.open();
+    ASSERT_EQ(g.script("press OpenCloseTuningCarPanel\n"
+                       "expect-shown TuningPanel11\n"
+                       "expect-hidden CarInfo11\n"
+                       "wait 0.3\n"
+                       "press Back10Vehicle\n"
+                       "expect-hidden TuningPanel11\n"
+                       "press Next11Vehicle\n"
+                       "expect-hidden TuningPanel11\n"
+                       // The toggle still thinks its panel is open: this press only shows the info.
+                       "press OpenCloseTuningCarPanel\n"
+                       "expect-hidden TuningPanel11\n"
+                       "expect-shown CarInfo11\n"
+                       "press OpenCloseTuningCarPanel\n"
+                       "expect-shown TuningPanel11\n"
+                       // A second press within 0.2 s leaves it open.
+                       "press OpenCloseTuningCarPanel\n"
+                       "expect-shown TuningPanel11\n"),
+              0)
+        << g.err.str();
+}
