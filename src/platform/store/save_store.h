@@ -16,7 +16,7 @@ using StoreValue = std::variant<std::int32_t, float, std::string>;
 /// Where saved values go. The store keeps every value in memory and hands writes to the backend
 /// in atomic groups; the backend decides how and when they reach the disk.
 class StoreBackend {
-public:
+  public:
     virtual ~StoreBackend() = default;
     /// Everything saved so far (called once, when the store opens).
     virtual std::map<std::string, StoreValue> load() = 0;
@@ -33,10 +33,12 @@ public:
 /// The persistent key-value store the game saves progress in. Keys are case-sensitive; a key
 /// read as a type other than the one it holds reads as that type's zero (or the given default).
 class SaveStore {
-public:
+  public:
     /// A store that keeps nothing beyond the process (tests, and the fallback when no file opens).
     SaveStore();
+    /// A store over `backend`, starting from the values it loads.
     explicit SaveStore(std::unique_ptr<StoreBackend> backend);
+    /// Flushes before the backend goes.
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -47,11 +49,17 @@ public:
     /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
     static std::string defaultPath();
 
+    /// The int under `key`, or `defaultValue` when it is missing or holds another type.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+    /// Stores an int under `key` (replacing a value of any type).
     void SetInt(const std::string& key, std::int32_t value);
+    /// The float under `key`, or `defaultValue` when it is missing or holds another type.
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    /// Stores a float under `key` (replacing a value of any type).
     void SetFloat(const std::string& key, float value);
+    /// The text under `key`, or `defaultValue` when it is missing or holds another type.
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    /// Stores text under `key` (replacing a value of any type).
     void SetString(const std::string& key, const std::string& value);
 
     /// Writes made inside `fn` reach the disk together or not at all.
@@ -63,7 +71,7 @@ public:
     /// Player-facing messages raised since the last call.
     std::vector<std::string> takeNotices();
 
-private:
+  private:
     void put(const std::string& key, StoreValue v);
 
     std::map<std::string, StoreValue> m_values;

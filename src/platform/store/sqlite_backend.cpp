@@ -1,0 +1,481 @@
+#include "platform/store/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+namespace gd {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks files this game made, so a foreign database handed to --save-file is not written into.
+constexpr int kApplicationId = 0x47447276;  // "GDrv"
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kTypeString = 2;
+
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Runs a statement that yields at most one interesting text cell (pragmas, counts).
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    out.clear();
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first) out = columnText(stmt, 0);
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int stepOnce(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+// Reads every row of `SELECT key, type, ival, fval, sval FROM kv`; rows of unknown type are
+// skipped so that a newer game's save still loads what this one understands.
+int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string key = columnText(stmt, 0);
+        const auto bits = static_cast<std::int32_t>(sqlite3_column_int64(stmt, 2));
+        switch (sqlite3_column_int(stmt, 1)) {
+            case kTypeInt:
+                into.insert_or_assign(std::move(key), bits);
+                break;
+            // The float's bit pattern lives in ival: exact for every value, NaN payloads included.
+            case kTypeFloat:
+                into.insert_or_assign(std::move(key), std::bit_cast<float>(bits));
+                break;
+            case kTypeString:
+                into.insert_or_assign(std::move(key), columnText(stmt, 4));
+                break;
+            default:
+                break;
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+double msSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+}  // namespace
+
+SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
+    : m_path(std::move(path)), m_options(options) {
+    // Opening happens here, on the caller's thread, because the game needs the values before its
+    // first frame; everything after this belongs to the writer thread.
+    if (!ensureOpen(&m_loaded)) loadReadOnly(m_loaded);
+    m_writer = std::thread([this] { run(); });
+}
+
+SqliteBackend::~SqliteBackend() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
+std::map<std::string, StoreValue> SqliteBackend::load() { return std::move(m_loaded); }
+
+void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group) {
+    Pending pending{std::move(group), Clock::now()};
+    bool wake;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(pending));
+        // Only a sleeping writer needs the (syscall-priced) wake-up, and only once.
+        wake = std::exchange(m_wakeOnWrite, false);
+    }
+    if (wake) m_wake.notify_one();
+}
+
+void SqliteBackend::flush() {
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t ticket = ++m_flushRequested;
+    m_wake.notify_one();
+    m_flushed.wait(lock, [&] { return m_flushDone >= ticket; });
+}
+
+std::vector<std::string> SqliteBackend::takeNotices() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_notices, {});
+}
+
+SqliteStats SqliteBackend::stats() const {
+    std::lock_guard lock(m_statsMutex);
+    return m_stats;
+}
+
+void SqliteBackend::notice(std::string text) {
+    std::lock_guard lock(m_mutex);
+    m_notices.push_back(std::move(text));
+}
+
+void SqliteBackend::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_queue.swap(m_drained);
+        const bool stop = m_stop;
+        const std::uint64_t flushTarget = m_flushRequested;
+        const bool flushWanted = flushTarget > m_flushDone;
+        lock.unlock();
+
+        for (auto& pending : m_drained) {
+            if (m_unsaved.empty()) m_oldestUnsaved = pending.handedOver;
+            for (auto& [key, value] : pending.writes)
+                m_unsaved.insert_or_assign(std::move(key), std::move(value));
+        }
+        m_drained.clear();
+
+        // While failing, new writes just pile up (merged) until the next retry, so a broken disk
+        // is not hammered at the game's write rate.
+        if (m_failing) {
+            if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
+        } else if (!m_unsaved.empty()) {
+            commitUnsaved();
+        }
+        if (!m_failing && m_checkpointDue &&
+            (stop || flushWanted || m_walPages >= m_options.walPagesCheckpoint ||
+             Clock::now() - m_lastCommit >= m_options.idleCheckpoint)) {
+            checkpoint();
+        }
+
+        lock.lock();
+        if (flushWanted) {
+            m_flushDone = flushTarget;
+            m_flushed.notify_all();
+        }
+        if (stop && m_queue.empty()) break;
+        if (!m_queue.empty() && !m_failing) continue;
+
+        auto ready = [&] {
+            return m_stop || m_flushRequested > m_flushDone || (!m_queue.empty() && !m_failing);
+        };
+        m_wakeOnWrite = !m_failing;
+        if (m_failing) {
+            m_wake.wait_until(lock, m_retryAt, ready);
+        } else if (m_checkpointDue) {
+            m_wake.wait_until(lock, m_lastCommit + m_options.idleCheckpoint, ready);
+        } else {
+            m_wake.wait(lock, ready);
+        }
+        m_wakeOnWrite = false;
+    }
+    lock.unlock();
+    closeConnection();
+}
+
+bool SqliteBackend::ensureOpen(std::map<std::string, StoreValue>* loadInto) {
+    if (m_db) return true;
+    std::string reason;
+    // Two rounds: the second opens the fresh file that replaces a damaged one.
+    for (int round = 0; round < 2; ++round) {
+        const OpenStatus status = openConnection(loadInto, reason);
+        if (status == OpenStatus::Ok) return true;
+        if (status == OpenStatus::Failed) {
+            failed(reason);
+            return false;
+        }
+        if (loadInto) loadInto->clear();
+        std::string keptAs;
+        if (!moveAside(keptAs, reason)) {
+            failed(reason);
+            return false;
+        }
+        notice("Your saved game could not be read. It was kept as " + keptAs +
+               " and a new save was started.");
+    }
+    failed("a new save file could not be started at " + m_path);
+    return false;
+}
+
+SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, StoreValue>* loadInto,
+                                                        std::string& reason) {
+    const fs::path parent = fs::path(m_path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) {
+            reason = "the folder " + parent.string() + " cannot be created (" + ec.message() + ")";
+            return OpenStatus::Failed;
+        }
+    }
+
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code) {
+        reason = describeError(code);
+        closeConnection();
+        return OpenStatus::Failed;
+    };
+    auto check = [&](int code) {
+        if (isDamage(code)) {
+            closeConnection();
+            return OpenStatus::Damaged;
+        }
+        return fail(code);
+    };
+    if (rc != SQLITE_OK) return check(rc);
+    sqlite3_extended_result_codes(m_db, 1);
+    // Until the file has passed its checks, closing must not checkpoint into it or delete its WAL:
+    // a damaged save is kept exactly as it was found.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(m_db, "main") == 1) return fail(SQLITE_READONLY);
+
+    // Holding the file lock for the whole session keeps any second connection (another copy of the
+    // game) out: two connections is what triggers SQLite 3.40's WAL-reset race.
+    if ((rc = exec(m_db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return check(rc);
+    std::string text;
+    if ((rc = queryText(m_db, "PRAGMA integrity_check", text)) != SQLITE_OK) return check(rc);
+    if (text != "ok") {
+        closeConnection();
+        return OpenStatus::Damaged;
+    }
+    if ((rc = queryText(m_db, "PRAGMA application_id", text)) != SQLITE_OK) return check(rc);
+    const bool ours = text == std::to_string(kApplicationId);
+    // Checked before anything is written, so a foreign file is kept exactly as it was.
+    if (!ours) {
+        // Another program's database, or someone else's tables in an unmarked one, is not a save.
+        if (text != "0") return check(SQLITE_NOTADB);
+        if ((rc = queryText(m_db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
+            SQLITE_OK)
+            return check(rc);
+        if (text != "0") return check(SQLITE_NOTADB);
+    }
+    if ((rc = queryText(m_db, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return check(rc);
+    if (text != "wal") return fail(SQLITE_CANTOPEN);
+    // NORMAL: a commit is in the OS page cache when it returns, which survives a process kill.
+    if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return check(rc);
+    if ((rc = exec(m_db, "PRAGMA journal_size_limit=4194304")) != SQLITE_OK) return check(rc);
+
+    rc = exec(m_db,
+              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+              "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID");
+    if (rc != SQLITE_OK) return check(rc);
+    if (!ours) {
+        const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+        if ((rc = exec(m_db, mark.c_str())) != SQLITE_OK) return check(rc);
+    }
+
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr);
+    // A kv table of another shape is not our save.
+    if (rc == SQLITE_ERROR) return check(SQLITE_NOTADB);
+    if (rc != SQLITE_OK) return check(rc);
+    std::map<std::string, StoreValue> scratch;
+    rc = readRows(select, loadInto ? *loadInto : scratch);
+    sqlite3_finalize(select);
+    if (rc != SQLITE_OK) return check(rc);
+
+    const struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&m_begin, "BEGIN IMMEDIATE"},
+        {&m_upsert, "INSERT OR REPLACE INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"},
+        {&m_commit, "COMMIT"},
+        {&m_rollback, "ROLLBACK"},
+    };
+    for (const auto& s : statements) {
+        if ((rc = sqlite3_prepare_v3(m_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr)) !=
+            SQLITE_OK)
+            return check(rc);
+    }
+    // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
+    sqlite3_wal_hook(m_db, &SqliteBackend::walHook, this);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenStatus::Ok;
+}
+
+void SqliteBackend::closeConnection() {
+    for (sqlite3_stmt** stmt : {&m_begin, &m_upsert, &m_commit, &m_rollback}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (m_db) sqlite3_close(m_db);
+    m_db = nullptr;
+    m_walPages = 0;
+    m_checkpointDue = false;
+}
+
+bool SqliteBackend::moveAside(std::string& keptAs, std::string& reason) {
+    const std::string base = m_path + ".corrupt-" + utcStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2;
+         fs::exists(fs::symlink_status(target, ec)) || fs::exists(fs::symlink_status(target + "-wal", ec));
+         ++n)
+        target = base + "-" + std::to_string(n);
+    // The WAL goes along with its database: left behind, it would be replayed into the new save.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string from = m_path + suffix;
+        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, target + suffix, ec);
+        if (ec) {
+            reason = "the damaged save " + from + " could not be moved aside (" + ec.message() + ")";
+            return false;
+        }
+    }
+    keptAs = target;
+    return true;
+}
+
+void SqliteBackend::loadReadOnly(std::map<std::string, StoreValue>& into) {
+    // Best effort: the game starts with whatever an unwritable save still lets us read.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr) ==
+            SQLITE_OK) {
+            std::map<std::string, StoreValue> rows;
+            if (readRows(select, rows) == SQLITE_OK) into = std::move(rows);
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+}
+
+bool SqliteBackend::commitUnsaved() {
+    if (!ensureOpen(nullptr)) return false;
+    if (m_unsaved.empty()) {
+        recovered();
+        return true;
+    }
+    const auto started = Clock::now();
+    int rc = stepOnce(m_begin);
+    if (rc == SQLITE_DONE) {
+        for (const auto& [key, value] : m_unsaved) {
+            sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(m_upsert, 2, static_cast<int>(value.index()));
+            if (const auto* i = std::get_if<std::int32_t>(&value)) {
+                sqlite3_bind_int(m_upsert, 3, *i);
+            } else if (const auto* f = std::get_if<float>(&value)) {
+                sqlite3_bind_int(m_upsert, 3, std::bit_cast<std::int32_t>(*f));
+                // fval is only for people reading the file; SQLite stores NaN as NULL anyway.
+                if (!std::isnan(*f)) sqlite3_bind_double(m_upsert, 4, *f);
+            } else {
+                const auto& s = std::get<std::string>(value);
+                sqlite3_bind_text(m_upsert, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+            rc = stepOnce(m_upsert);
+            sqlite3_clear_bindings(m_upsert);
+            if (rc != SQLITE_DONE) break;
+        }
+        if (rc == SQLITE_DONE) rc = stepOnce(m_commit);
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string reason = describeError(rc);
+        if (!sqlite3_get_autocommit(m_db)) stepOnce(m_rollback);
+        // Start the next attempt from a clean connection; whatever state this one is in after an
+        // I/O error is not worth reasoning about.
+        failed(reason);
+        return false;
+    }
+    {
+        std::lock_guard lock(m_statsMutex);
+        ++m_stats.commits;
+        m_stats.maxCommitMs = std::max(m_stats.maxCommitMs, msSince(started));
+        if (m_stats.exposureMs.size() < 10'000'000) m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
+    }
+    m_unsaved.clear();
+    m_lastCommit = Clock::now();
+    m_checkpointDue = true;
+    recovered();
+    return true;
+}
+
+void SqliteBackend::checkpoint() {
+    const auto started = Clock::now();
+    int logPages = 0;
+    int donePages = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &donePages);
+    // A failed checkpoint is retried after the next commit; failing writes are what tell the player.
+    m_checkpointDue = false;
+    if (rc == SQLITE_OK && donePages >= logPages) m_walPages = 0;
+    std::lock_guard lock(m_statsMutex);
+    ++m_stats.checkpoints;
+    m_stats.maxCheckpointMs = std::max(m_stats.maxCheckpointMs, msSince(started));
+}
+
+void SqliteBackend::failed(const std::string& reason) {
+    closeConnection();
+    m_retryAt = Clock::now() + m_options.retryInterval;
+    if (m_failing) return;
+    m_failing = true;
+    m_saving.store(false, std::memory_order_relaxed);
+    notice("Progress is not being saved: " + reason + ".");
+}
+
+void SqliteBackend::recovered() {
+    if (!m_failing) return;
+    m_failing = false;
+    m_saving.store(true, std::memory_order_relaxed);
+    notice("Progress is being saved again.");
+}
+
+std::string SqliteBackend::describeError(int code) const {
+    const int sysErr = m_db ? sqlite3_system_errno(m_db) : 0;
+    if (sysErr == ENOSPC || (code & 0xff) == SQLITE_FULL) return "the disk is full";
+    if (sysErr == EROFS) return "the disk holding " + m_path + " is read-only";
+    std::string detail = sysErr ? std::strerror(sysErr) : sqlite3_errstr(code);
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+            return "the save file " + m_path + " cannot be written to";
+        case SQLITE_CANTOPEN:
+            return "the save file " + m_path + " cannot be created or opened (" + detail + ")";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "the save file " + m_path + " may not be written (" + detail + ")";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another copy of the game is using the save file " + m_path;
+        case SQLITE_IOERR:
+            return "the disk reported an error writing " + m_path + " (" + detail + ")";
+        default:
+            return "the save file " + m_path + " cannot be written (" + detail + ")";
+    }
+}
+
+int SqliteBackend::walHook(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteBackend*>(self)->m_walPages = pages;
+    return SQLITE_OK;
+}
+
+}  // namespace gd

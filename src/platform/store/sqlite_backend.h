@@ -1,0 +1,123 @@
+// The SQLite save backend: one connection, owned by a writer thread, so the main thread never
+// waits for a commit or a checkpoint.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/store/save_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gd {
+
+/// Timings of the writer thread; the defaults suit the game.
+struct SqliteOptions {
+    /// Wait between attempts while writes fail (a flush retries at once).
+    std::chrono::milliseconds retryInterval{1000};
+    /// Quiet time after the last commit before the WAL is checkpointed.
+    std::chrono::milliseconds idleCheckpoint{250};
+    /// WAL size (pages) at which a checkpoint runs even while writes keep coming.
+    int walPagesCheckpoint = 1000;
+};
+
+/// What the writer thread has done so far (benchmarks read it after a flush).
+struct SqliteStats {
+    std::uint64_t commits = 0;      ///< transactions committed
+    std::uint64_t checkpoints = 0;  ///< checkpoints run
+    double maxCommitMs = 0;         ///< longest single commit
+    double maxCheckpointMs = 0;     ///< longest single checkpoint
+    /// For each commit: time from the oldest write it carried being handed over to the commit
+    /// returning, i.e. how long a write stayed exposed to a process kill.
+    std::vector<double> exposureMs;
+};
+
+/// Saves into one SQLite file in WAL mode. `write` only queues; a writer thread commits each
+/// drained set of groups in one transaction, checkpoints when idle, and retries failed writes.
+class SqliteBackend final : public StoreBackend {
+  public:
+    /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer.
+    explicit SqliteBackend(std::string path, SqliteOptions options = {});
+    ~SqliteBackend() override;
+    SqliteBackend(const SqliteBackend&) = delete;
+    SqliteBackend& operator=(const SqliteBackend&) = delete;
+
+    std::map<std::string, StoreValue> load() override;
+    void write(std::vector<std::pair<std::string, StoreValue>> group) override;
+    void flush() override;
+    bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
+    std::vector<std::string> takeNotices() override;
+
+    /// A copy of the writer's counters (consistent after `flush`).
+    SqliteStats stats() const;
+
+  private:
+    using Group = std::vector<std::pair<std::string, StoreValue>>;
+    using Clock = std::chrono::steady_clock;
+    struct Pending {
+        Group writes;
+        Clock::time_point handedOver;
+    };
+    enum class OpenStatus { Ok, Damaged, Failed };
+
+    // Writer-side work (also run by the constructor before the thread starts).
+    bool ensureOpen(std::map<std::string, StoreValue>* loadInto);
+    OpenStatus openConnection(std::map<std::string, StoreValue>* loadInto, std::string& reason);
+    void closeConnection();
+    bool moveAside(std::string& keptAs, std::string& reason);
+    void loadReadOnly(std::map<std::string, StoreValue>& into);
+    bool commitUnsaved();
+    void checkpoint();
+    void failed(const std::string& reason);
+    void recovered();
+    std::string describeError(int code) const;
+    void notice(std::string text);
+    void run();
+
+    static int walHook(void* self, sqlite3* db, const char* name, int pages);
+
+    const std::string m_path;
+    const SqliteOptions m_options;
+
+    // Shared between the main thread and the writer; m_mutex is held only to move queue items.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_flushed;
+    std::vector<Pending> m_queue;
+    bool m_wakeOnWrite = false;
+    bool m_stop = false;
+    std::uint64_t m_flushRequested = 0;
+    std::uint64_t m_flushDone = 0;
+    std::vector<std::string> m_notices;
+    mutable std::mutex m_statsMutex;
+    SqliteStats m_stats;
+    std::atomic<bool> m_saving{true};
+
+    // Owned by the writer thread once it runs.
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
+    std::vector<Pending> m_drained;
+    std::map<std::string, StoreValue> m_unsaved;
+    Clock::time_point m_oldestUnsaved{};
+    bool m_failing = false;
+    Clock::time_point m_retryAt{};
+    Clock::time_point m_lastCommit{};
+    bool m_checkpointDue = false;
+    int m_walPages = 0;
+    std::map<std::string, StoreValue> m_loaded;
+
+    std::thread m_writer;
+};
+
+}  // namespace gd
