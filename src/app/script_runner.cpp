@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -249,6 +250,22 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         b->pointerDown();
         frames(n);
         b->pointerUp();
+    } else if (cmd == "drag") {
+        need(2, 3, "drag DX DY [SECONDS]");
+        // The pointer is held and moves DX, DY pixels in all, spread evenly over the frames.
+        const int n = std::max(1, framesFor(w.size() > 3 ? number(w[3]) : 0.25));
+        const glm::vec2 step(static_cast<float>(number(w[1]) / n), static_cast<float>(number(w[2]) / n));
+        auto& in = m_engine.input();
+        for (int i = 0; i < n; ++i) {
+            in.pointerHeld = true;
+            in.pointerPressed = i == 0;
+            in.pointerDelta = step;
+            in.pointer += step;
+            advanceFrame();
+        }
+        in.pointerHeld = false;
+        in.pointerPressed = false;
+        in.pointerDelta = {0.0f, 0.0f};
     } else if (cmd == "tap") {
         need(1, 1, "tap INPUT");
         if (!isAction(w[1])) throw scriptError("unknown input '" + w[1] + "'");
@@ -330,11 +347,13 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         }
         const double want = number(w[4]);
         const std::string& op = w[3];
+        // Fields may be 32-bit floats: equal means equal to a float's precision.
+        const bool same = std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want));
         bool ok;
         if (op == "==")
-            ok = got == want;
+            ok = same;
         else if (op == "!=")
-            ok = got != want;
+            ok = !same;
         else if (op == "<")
             ok = got < want;
         else if (op == "<=")
