@@ -12,7 +12,7 @@ class Filler final : public ComponentT<Filler> {};
 class Wanted final : public ComponentT<Wanted> {};
 
 class Sleeper final : public ComponentT<Sleeper> {
-public:
+  public:
     long resumes = 0;
     Sequence loop() {
         for (;;) {
