@@ -14,6 +14,7 @@
 namespace gd {
 
 /// A picture in memory, RGBA8, rows top to bottom. Drawn as "_MainTex" or on a UI image.
+/// A camera's target texture lives on the GPU only: its pixels stay empty.
 struct Texture {
     int width = 0;
     int height = 0;
@@ -23,6 +24,11 @@ struct Texture {
 };
 
 /// Triangles with per-vertex position, normal, texture coordinate and colour.
+///
+/// Winding rule: a triangle's front face is the side from which its corners a, b, c run
+/// clockwise, which in our left-handed axes makes cross(b - a, c - a) point out of the front.
+/// Build procedural meshes with MeshBuilder (mesh_builder.h), which follows the rule; the
+/// renderer culls back faces. Texture coordinate (0, 0) is the picture's bottom-left corner.
 struct Mesh {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
@@ -86,8 +92,14 @@ class Camera final : public ComponentT<Camera> {
     float orthographicSize = 50.0f;  ///< half the view's height in metres
     glm::vec4 clearColor{0.45f, 0.6f, 0.8f, 1.0f};
     bool invertCulling = false;              ///< mirrored views flip the winding
+    bool mirrorX = false;                    ///< flips the picture left to right (a mirror)
     std::shared_ptr<Texture> targetTexture;  ///< render-to-texture (rear view, map)
     glm::ivec2 targetSize{512, 256};
+    /// Part of the screen drawn to: x, y, width, height as fractions, from the bottom-left.
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    /// With an Environment in the scene, clear to its sky colour (which follows the sun)
+    /// instead of `clearColor`.
+    bool useSkyColor = true;
     /// The view matrix from the object's pose (looks along +Z).
     glm::mat4 viewMatrix() const;
     /// The projection for a viewport of this aspect ratio.

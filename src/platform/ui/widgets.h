@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,15 @@
 
 namespace gd {
 
+struct Texture;
+
 /// A UI root. Everything below it is laid out on a 1920×1080 reference and scaled to the window.
 class Canvas final : public ComponentT<Canvas> {
   public:
     int sortingOrder = 0;  ///< higher canvases draw on top
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    /// 0 scales with the window's width, 1 with its height, between blends the two (log scale).
+    float matchWidthOrHeight = 0.5f;
 };
 
 /// Where a UI element sits inside its parent's rectangle, on the reference resolution:
@@ -48,6 +54,9 @@ class Image final : public ComponentT<Image> {
     std::string picture;  ///< name of a procedural picture; empty draws a flat panel
     glm::vec4 color{1.0f};
     float cornerRadius = 0.0f;
+    /// A picture object to show instead of a named one (a camera's target: the mirror, the map).
+    std::shared_ptr<Texture> texture;
+    bool raycastTarget = true;  ///< whether it catches the pointer (and hides what is below)
 };
 
 /// Implemented by components that want a control's press and release (the horn, the pedals).
@@ -56,6 +65,16 @@ class PointerHandler {
     virtual ~PointerHandler() = default;
     virtual void onPointerDown() = 0;
     virtual void onPointerUp() = 0;
+};
+
+/// Implemented by components that follow a pointer dragged from their control (a steering wheel).
+/// Positions are window pixels from the top-left.
+class DragHandler {
+  public:
+    virtual ~DragHandler() = default;
+    virtual void onBeginDrag(const glm::vec2& position) = 0;
+    virtual void onDrag(const glm::vec2& position, const glm::vec2& delta) = 0;
+    virtual void onEndDrag(const glm::vec2& position) = 0;
 };
 
 /// A pressable control. Its clicks run the operations it is bound to, in order.
@@ -100,6 +119,9 @@ class InputField final : public ComponentT<InputField> {
     std::string text;
     int characterLimit = 0;  ///< 0: no limit
     bool interactable = true;
+    std::string placeholder;  ///< shown greyed while the text is empty
+    bool focused = false;     ///< the player is typing into it
+    std::string editing;      ///< what has been typed so far while focused
     std::vector<Binding> onEndEdit;
     /// Sets the text (cut to the limit, by characters not bytes) and runs the end-edit bindings.
     void submit(const std::string& typed);

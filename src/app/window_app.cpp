@@ -1,0 +1,332 @@
+#include "app/window_app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/script_runner.h"
+#include "platform/ads/ads_service.h"
+#include "platform/core/engine.h"
+#include "platform/input/sdl_input.h"
+#include "platform/os/screen_capture.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/game_view.h"
+
+namespace gd {
+
+const char* const kWindowUsage =
+    "  --windowed           play in a window (the default), 1280x720\n"
+    "  --size WxH           the window's size, e.g. --size 1920x1080\n"
+    "  --fullscreen         play full screen\n"
+    "  --run-in-background  keep playing when the window loses the focus\n"
+    "  --gles               draw through OpenGL ES 3 (as on Android)\n"
+    "  --dev                developer aids: frame-time overlay (F3), screenshots (F12)\n";
+
+int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::string& error) {
+    const std::string a = argv[i];
+    if (a == "--windowed") {
+        o.fullscreen = false;
+    } else if (a == "--fullscreen") {
+        o.fullscreen = true;
+    } else if (a == "--dev") {
+        o.dev = true;
+    } else if (a == "--gles") {
+        o.gles = true;
+    } else if (a == "--run-in-background") {
+        o.pauseOnFocusLoss = false;
+    } else if (a == "--size") {
+        int w = 0;
+        int h = 0;
+        char tail = 0;
+        if (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 ||
+            w > 16384 || h > 16384) {
+            error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";
+            return -1;
+        }
+        o.size = {w, h};
+        ++i;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowApp {
+  public:
+    WindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& o, std::ostream& out,
+              std::ostream& err)
+        : m_engine(engine),
+          m_ads(ads),
+          m_store(store),
+          m_options(o),
+          m_out(out),
+          m_err(err),
+          m_input(engine.input()) {
+        m_showStats = o.dev;
+    }
+
+    ~WindowApp() {
+        m_engine.hooks() = FrameHooks{};
+        m_view.reset();
+        m_window.reset();
+    }
+
+    int run() {
+        GlWindowOptions w;
+        w.size = m_options.size;
+        w.fullscreen = m_options.fullscreen;
+        w.gles = m_options.gles;
+        std::string error;
+        m_window = GlWindow::open(w, error);
+        if (!m_window) {
+            m_err << "garage-drive: " << error
+                  << "\n(no display? run it with --headless, or under xvfb-run)\n";
+            return 2;
+        }
+        m_view = std::make_unique<GameView>(*m_window);
+        if (!m_view->ok()) {
+            m_err << "garage-drive: " << m_view->error() << "\n";
+            return 2;
+        }
+        if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";
+        SDL_StopTextInput();
+        m_engine.hooks().input = [this] { pollInput(); };
+        m_engine.hooks().render = [this] { m_view->render(m_engine.activeScene(), overlay()); };
+        return m_options.script.empty() ? play() : playScript();
+    }
+
+  private:
+    int play() {
+        auto last = Clock::now();
+        auto next = last;
+        while (!m_quit) {
+            if (m_options.pauseOnFocusLoss && !m_focused) {
+                waitWhilePaused();
+                last = next = Clock::now();
+                continue;
+            }
+            const auto now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            m_ads.tick(dt);
+            m_engine.frame(dt);
+            m_view->present();
+            for (auto& notice : m_store.takeNotices()) m_err << notice << "\n";
+            noteFrameTime(std::chrono::duration<double>(Clock::now() - now).count());
+            next = limitFrameRate(next);
+        }
+        return 0;
+    }
+
+    int playScript() {
+        ScriptRunner runner(m_engine, m_ads, m_out, m_err);
+        runner.advanceFrame = [&] {
+            m_ads.tick(runner.frameSeconds);
+            m_engine.frame(runner.frameSeconds);
+            m_view->present();
+        };
+        runner.screenshot = [&](const std::string& file, std::string& error) {
+            return m_view->saveScreenshot(file, error);
+        };
+        return runner.runFile(m_options.script);
+    }
+
+    // Sleeps to the next frame's due time; a late frame starts the schedule afresh rather
+    // than racing to catch up. Vsync cannot be relied on (Xvfb has none).
+    Clock::time_point limitFrameRate(Clock::time_point next) {
+        const int fps = m_engine.time().targetFrameRate;
+        if (fps <= 0) return Clock::now();
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next += period;
+        const auto now = Clock::now();
+        if (next < now - period) next = now;
+        std::this_thread::sleep_until(next);
+        return next;
+    }
+
+    void waitWhilePaused() {
+        // One frame with the notice, then nothing is drawn until the focus comes back.
+        std::vector<ImmediateGui::Command> paused = overlay();
+        const glm::vec2 s(m_view->size());
+        GuiStyle style;
+        style.fontSize = 40.0f;
+        style.align = TextAlign::Center;
+        style.bold = true;
+        style.background = {0.0f, 0.0f, 0.0f, 0.55f};
+        paused.push_back(
+            {{0.0f, s.y * 0.5f - 40.0f, s.x, 80.0f}, "Paused - click the window to go on", style});
+        m_view->render(m_engine.activeScene(), paused);
+        m_view->present();
+        while (!m_quit && !m_focused) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 200)) windowEvent(e);
+        }
+    }
+
+    void noteFrameTime(double seconds) {
+        m_frameTimes.push_back(seconds);
+        if (m_frameTimes.size() > 120) m_frameTimes.pop_front();
+    }
+
+    // Window-level events and the app's own keys; returns true when the event is used up.
+    bool windowEvent(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) {
+            m_quit = true;
+            return true;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_focused = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_focused = true;
+            return true;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN) m_focused = true;
+        if (e.type != SDL_KEYDOWN || e.key.repeat || typing()) return false;
+        switch (e.key.keysym.scancode) {
+            case SDL_SCANCODE_F1:
+            case SDL_SCANCODE_H:
+                m_showHelp = !m_showHelp;
+                return false;  // also the "help" action
+            case SDL_SCANCODE_F3:
+                m_showStats = !m_showStats;
+                return true;
+            case SDL_SCANCODE_F11: {
+                const bool full = SDL_GetWindowFlags(m_window->sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(m_window->sdl(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                return true;
+            }
+            case SDL_SCANCODE_F12: {
+                std::string error;
+                const std::string file = screenshotFileName(dataFolder() + "/screenshots");
+                if (m_view->saveScreenshot(file, error))
+                    m_err << "garage-drive: screenshot " << file << "\n";
+                else
+                    m_err << "garage-drive: " << error << "\n";
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    bool typing() const { return m_ui.focused() != nullptr; }
+
+    void pollInput() {
+        int ww = 1;
+        int wh = 1;
+        SDL_GetWindowSize(m_window->sdl(), &ww, &wh);
+        const glm::ivec2 drawable = m_window->drawableSize();
+        m_input.beginFrame(drawable, glm::vec2(drawable) / glm::vec2(std::max(ww, 1), std::max(wh, 1)));
+        m_events.clear();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!windowEvent(e)) m_input.handle(e, typing(), m_events);
+        m_input.endFrame();
+        if (Scene* scene = m_engine.activeScene()) {
+            m_view->layout().build(*scene, drawable);
+            for (const auto& ev : m_events) m_ui.handle(m_view->layout(), ev);
+        }
+        if (typing() != static_cast<bool>(SDL_IsTextInputActive())) {
+            if (typing())
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+    }
+
+    std::vector<ImmediateGui::Command> overlay() const {
+        std::vector<ImmediateGui::Command> out;
+        const glm::vec2 s(m_view->size());
+        GuiStyle hint;
+        hint.fontSize = 16.0f;
+        hint.color = {1.0f, 1.0f, 1.0f, 0.7f};
+        hint.align = TextAlign::Right;
+        out.push_back({{s.x - 190.0f, 6.0f, 180.0f, 22.0f}, "F1: controls", hint});
+        if (m_showStats) {
+            double sum = 0.0;
+            double worst = 0.0;
+            for (double t : m_frameTimes) {
+                sum += t;
+                worst = std::max(worst, t);
+            }
+            const double avg = m_frameTimes.empty() ? 0.0 : sum / m_frameTimes.size();
+            const auto& st = m_view->stats();
+            char line[256];
+            std::snprintf(line, sizeof(line),
+                          "frame %.2f ms (worst %.2f)  draws %d  triangles %zu  culled %d", avg * 1000.0,
+                          worst * 1000.0, st.drawCalls, st.triangles, st.culled);
+            GuiStyle dev;
+            dev.fontSize = 16.0f;
+            dev.background = {0.0f, 0.0f, 0.0f, 0.6f};
+            out.push_back({{6.0f, 6.0f, 560.0f, 24.0f}, line, dev});
+        }
+        if (m_showHelp) {
+            const auto& rows = controlsHelp();
+            const float rowH = 30.0f;
+            const float w = 760.0f;
+            const float h = rowH * static_cast<float>(rows.size() + 1) + 24.0f;
+            const float x = (s.x - w) * 0.5f;
+            float y = std::max(10.0f, (s.y - h) * 0.5f);
+            out.push_back(
+                {{x, y, w, h}, {}, GuiStyle{0, {}, TextAlign::Left, false, {0.05f, 0.06f, 0.08f, 0.88f}}});
+            GuiStyle title;
+            title.fontSize = 24.0f;
+            title.bold = true;
+            title.align = TextAlign::Center;
+            out.push_back({{x, y + 8.0f, w, rowH}, "Controls", title});
+            y += rowH + 12.0f;
+            GuiStyle key;
+            key.fontSize = 19.0f;
+            key.bold = true;
+            key.color = {1.0f, 0.85f, 0.35f, 1.0f};
+            key.align = TextAlign::Right;
+            GuiStyle what;
+            what.fontSize = 19.0f;
+            for (const auto& r : rows) {
+                out.push_back({{x + 10.0f, y, 200.0f, rowH}, r.keys, key});
+                out.push_back({{x + 230.0f, y, w - 240.0f, rowH}, r.what, what});
+                y += rowH;
+            }
+        }
+        return out;
+    }
+
+    Engine& m_engine;
+    AdsService& m_ads;
+    SaveStore& m_store;
+    WindowAppOptions m_options;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::unique_ptr<GlWindow> m_window;
+    std::unique_ptr<GameView> m_view;
+    SdlInput m_input;
+    UiEventSystem m_ui;
+    std::vector<UiEvent> m_events;
+    std::deque<double> m_frameTimes;
+    bool m_quit = false;
+    bool m_focused = true;
+    bool m_showHelp = false;
+    bool m_showStats = false;
+};
+
+}  // namespace
+
+int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& options,
+                 std::ostream& out, std::ostream& err) {
+    WindowApp app(engine, ads, store, options, out, err);
+    return app.run();
+}
+
+}  // namespace gd

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace gd {
+
+class AdsService;
+class Engine;
+class SaveStore;
+
+/// How the game's window runs.
+struct WindowAppOptions {
+    glm::ivec2 size{1280, 720};
+    bool fullscreen = false;
+    bool dev = false;              ///< developer aids: frame-time overlay shown from the start
+    bool pauseOnFocusLoss = true;  ///< stop the game while another window has the focus
+    bool gles = false;             ///< a GLES 3 context, as on Android
+    std::string script;            ///< play this script in the window instead of the player
+};
+
+/// The command-line help for the window's options.
+extern const char* const kWindowUsage;
+
+/// Reads a window option at argv[i] (moving `i` past its value). Returns 1 when it was one, 0
+/// when `argv[i]` is some other option, -1 for a bad value (the reason in `error`).
+int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& options, std::string& error);
+
+/// Runs the game in a window until it is closed (or the script ends); returns the exit code.
+int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& options,
+                 std::ostream& out, std::ostream& err);
+
+}  // namespace gd

@@ -1,0 +1,236 @@
+#include "platform/input/sdl_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace gd {
+
+namespace {
+
+struct KeyAction {
+    SDL_Scancode key;
+    const char* action;
+};
+
+// Scancodes, so WASD sits under the same fingers on every keyboard layout.
+const KeyAction kKeys[] = {
+    {SDL_SCANCODE_W, "gas"},           {SDL_SCANCODE_UP, "gas"},          {SDL_SCANCODE_S, "brake"},
+    {SDL_SCANCODE_DOWN, "brake"},      {SDL_SCANCODE_A, "left"},          {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_D, "right"},         {SDL_SCANCODE_RIGHT, "right"},     {SDL_SCANCODE_A, "previous"},
+    {SDL_SCANCODE_LEFT, "previous"},   {SDL_SCANCODE_D, "next"},          {SDL_SCANCODE_RIGHT, "next"},
+    {SDL_SCANCODE_SPACE, "handbrake"}, {SDL_SCANCODE_E, "horn"},          {SDL_SCANCODE_C, "camera"},
+    {SDL_SCANCODE_L, "lights"},        {SDL_SCANCODE_Q, "siren"},         {SDL_SCANCODE_R, "reset"},
+    {SDL_SCANCODE_RETURN, "select"},   {SDL_SCANCODE_KP_ENTER, "select"}, {SDL_SCANCODE_ESCAPE, "pause"},
+    {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},         {SDL_SCANCODE_H, "help"},
+};
+
+struct PadButton {
+    SDL_GameControllerButton button;
+    const char* action;
+};
+
+const PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "handbrake"},
+    {SDL_CONTROLLER_BUTTON_A, "select"},
+    {SDL_CONTROLLER_BUTTON_B, "horn"},
+    {SDL_CONTROLLER_BUTTON_Y, "camera"},
+    {SDL_CONTROLLER_BUTTON_X, "lights"},
+    {SDL_CONTROLLER_BUTTON_START, "pause"},
+    {SDL_CONTROLLER_BUTTON_BACK, "help"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "previous"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "next"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "previous"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "next"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "siren"},
+};
+
+float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+    return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+}
+
+}  // namespace
+
+const std::vector<ControlHelp>& controlsHelp() {
+    static const std::vector<ControlHelp> rows = {
+        {"W / Up", "accelerate"},
+        {"S / Down", "brake, reverse"},
+        {"A D / Left Right", "steer; browse cars in the garage"},
+        {"Enter", "select the car, confirm"},
+        {"Space", "handbrake"},
+        {"E", "horn"},
+        {"C", "change camera"},
+        {"L", "lights"},
+        {"Q", "siren"},
+        {"R", "reset the car"},
+        {"Esc / P", "pause"},
+        {"F1 / H", "show or hide this help"},
+        {"F11", "full screen"},
+        {"F12", "screenshot"},
+        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake, B horn, Y camera"},
+        {"Mouse / touch", "press the buttons on the screen"},
+    };
+    return rows;
+}
+
+std::vector<std::string> actionsForKey(SDL_Scancode key) {
+    std::vector<std::string> out;
+    for (const auto& k : kKeys)
+        if (k.key == key) out.emplace_back(k.action);
+    return out;
+}
+
+SdlInput::SdlInput(InputState& state) : m_state(state) {
+    // Taps reach the UI as touches; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, pad] : m_pads) SDL_GameControllerClose(pad);
+}
+
+void SdlInput::beginFrame(glm::ivec2 screenSize, glm::vec2 pixelsPerPoint) {
+    m_state.beginFrame();
+    m_screen = glm::max(screenSize, glm::ivec2(1));
+    m_pixelsPerPoint = pixelsPerPoint;
+    m_state.screenSize = m_screen;
+}
+
+void SdlInput::press(const std::string& action) {
+    if (!m_state.pressed(action)) m_state.pressedThisFrame.push_back(action);
+}
+
+int SdlInput::fingerSlot(SDL_FingerID id) {
+    auto it = m_fingers.find(id);
+    if (it != m_fingers.end()) return it->second;
+    int slot = 1;
+    while (std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& kv) { return kv.second == slot; }))
+        ++slot;
+    m_fingers[id] = slot;
+    return slot;
+}
+
+void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (typing) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) ui.push_back({UiEvent::Kind::Backspace, 0, {}, {}});
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    ui.push_back({UiEvent::Kind::Submit, 0, {}, {}});
+                if (e.key.keysym.sym == SDLK_ESCAPE) ui.push_back({UiEvent::Kind::Cancel, 0, {}, {}});
+                break;
+            }
+            m_keys.insert(e.key.keysym.scancode);
+            if (!e.key.repeat)
+                for (const auto& a : actionsForKey(e.key.keysym.scancode)) press(a);
+            break;
+        case SDL_KEYUP:
+            m_keys.erase(e.key.keysym.scancode);
+            break;
+        case SDL_TEXTINPUT:
+            if (typing) ui.push_back({UiEvent::Kind::Text, 0, {}, e.text.text});
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const glm::vec2 p = glm::vec2(e.motion.x, e.motion.y) * m_pixelsPerPoint;
+            m_state.pointerDelta += p - m_state.pointer;
+            m_state.pointer = p;
+            ui.push_back({UiEvent::Kind::PointerMove, 0, p, {}});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const glm::vec2 p = glm::vec2(e.button.x, e.button.y) * m_pixelsPerPoint;
+            m_state.pointer = p;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            m_state.pointerHeld = down;
+            if (down) m_state.pointerPressed = true;
+            ui.push_back({down ? UiEvent::Kind::PointerDown : UiEvent::Kind::PointerUp, 0, p, {}});
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            m_state.scrollWheel += e.wheel.preciseY;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const glm::vec2 p(e.tfinger.x * m_screen.x, e.tfinger.y * m_screen.y);
+            const int slot = fingerSlot(e.tfinger.fingerId);
+            auto& touches = m_state.touches;
+            auto it =
+                std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == slot; });
+            if (e.type == SDL_FINGERDOWN) {
+                if (it == touches.end()) touches.push_back(Touch{slot, p, {0.0f, 0.0f}});
+                ui.push_back({UiEvent::Kind::PointerDown, slot, p, {}});
+            } else if (e.type == SDL_FINGERMOTION) {
+                if (it != touches.end()) {
+                    it->deltaPosition += p - it->position;
+                    it->position = p;
+                }
+                ui.push_back({UiEvent::Kind::PointerMove, slot, p, {}});
+            } else {
+                if (it != touches.end()) touches.erase(it);
+                m_fingers.erase(e.tfinger.fingerId);
+                ui.push_back({UiEvent::Kind::PointerUp, slot, p, {}});
+            }
+            // The first finger is also the pointer, as a phone has no mouse.
+            if (slot == 1) {
+                if (e.type == SDL_FINGERDOWN) m_state.pointerPressed = true;
+                m_state.pointerDelta += p - m_state.pointer;
+                m_state.pointer = p;
+                m_state.pointerHeld = e.type != SDL_FINGERUP;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                m_pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = m_pads.find(e.cdevice.which); it != m_pads.end()) {
+                SDL_GameControllerClose(it->second);
+                m_pads.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            for (const auto& b : kPadButtons)
+                if (b.button == e.cbutton.button) press(b.action);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::endFrame() {
+    std::map<std::string, float> held;
+    auto hold = [&](const std::string& a, float v) {
+        if (v <= 0.0f) return;
+        float& h = held[a];
+        h = std::max(h, std::min(v, 1.0f));
+    };
+    for (SDL_Scancode k : m_keys)
+        for (const auto& a : actionsForKey(k)) hold(a, 1.0f);
+    for (auto& [id, pad] : m_pads) {
+        hold("gas", axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        hold("brake", axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        // A dead zone, then the rest of the stick's travel maps onto 0..1.
+        const float x = axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        const float steer = std::max(0.0f, (std::abs(x) - 0.15f) / 0.85f);
+        hold(x < 0 ? "left" : "right", steer);
+        for (const auto& b : kPadButtons)
+            if (SDL_GameControllerGetButton(pad, b.button)) hold(b.action, 1.0f);
+    }
+    // Only what this device set last frame is withdrawn: scripts and on-screen pedals set
+    // actions of their own.
+    for (const auto& a : m_owned)
+        if (!held.count(a)) m_state.actions.erase(a);
+    m_owned.clear();
+    for (const auto& [a, v] : held) {
+        m_state.actions[a] = v;
+        m_owned.insert(a);
+    }
+}
+
+}  // namespace gd

@@ -1,0 +1,75 @@
+#include "platform/render/gl_program.h"
+
+#include <vector>
+
+namespace gd {
+
+namespace {
+
+GLuint compileStage(GLenum stage, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len) + 1);
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string GlProgram::prelude(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody, bool gles) {
+    const std::string head = prelude(gles);
+    GLuint vs = compileStage(GL_VERTEX_SHADER, head + vertexBody, m_error);
+    if (!vs) return;
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, head + fragmentBody, m_error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len) + 1);
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        m_error = std::string("link: ") + log.data();
+        glDeleteProgram(p);
+        return;
+    }
+    m_program = p;
+}
+
+GlProgram::~GlProgram() {
+    if (m_program) glDeleteProgram(m_program);
+}
+
+GLint GlProgram::uniform(const char* name) {
+    auto it = m_locations.find(name);
+    if (it != m_locations.end()) return it->second;
+    const GLint loc = glGetUniformLocation(m_program, name);
+    m_locations.emplace(name, loc);
+    return loc;
+}
+
+}  // namespace gd

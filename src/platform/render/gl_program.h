@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+namespace gd {
+
+/// A linked shader program written once for both GLSL 3.30 core and GLSL ES 3.00: the
+/// sources hold the body only and get a version and precision prelude for the context.
+class GlProgram {
+  public:
+    /// Compiles and links; `error()` says why when it fails.
+    GlProgram(const char* vertexBody, const char* fragmentBody, bool gles);
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    bool ok() const { return m_program != 0; }
+    const std::string& error() const { return m_error; }
+    void use() const { glUseProgram(m_program); }
+    /// A uniform's location, looked up once.
+    GLint uniform(const char* name);
+    /// The prelude put before every shader body for this kind of context.
+    static std::string prelude(bool gles);
+
+  private:
+    GLuint m_program = 0;
+    std::string m_error;
+    std::unordered_map<std::string, GLint> m_locations;
+};
+
+}  // namespace gd

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_program.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/render_types.h"
+
+namespace gd {
+
+class Scene;
+class TextRaster;
+
+/// What the last frame cost, for the developer overlay and benchmarks.
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    std::size_t triangles = 0;
+    int culled = 0;  ///< renderers outside a camera's view
+};
+
+/// How many point and spot lights shade one draw: the nearest that reach it.
+inline constexpr int kMaxLightsPerDraw = 8;
+
+/// Sun, ambient and sky of a frame after the day-night rules (night is dark).
+struct Lighting {
+    glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  ///< where the sunlight travels
+    glm::vec3 sunColor{0.0f};
+    glm::vec3 ambient{0.3f};
+    glm::vec3 sky{0.45f, 0.6f, 0.85f};
+    glm::vec3 fogColor{0.7f};
+    float fogDensity = 0.0f;
+    bool hasEnvironment = false;
+};
+
+/// Works out the frame's sun, ambient light and sky from the scene's Environment.
+Lighting sceneLighting(Scene& scene);
+
+/// The forward renderer: draws every live MeshRenderer and TextMesh through each camera.
+class GlRenderer {
+  public:
+    /// Needs a current context; `text` draws TextMeshes and may be null.
+    GlRenderer(GpuCache& cache, TextRaster* text, bool gles);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Whether the shaders built; `error()` says why not.
+    bool ok() const;
+    const std::string& error() const;
+    /// Draws target-texture cameras first, then the screen cameras by depth into `framebuffer`
+    /// (`size` pixels), with each camera's onPreCull / onPreRender / onPostRender around it.
+    void renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size);
+    const RenderStats& stats() const { return m_stats; }
+
+  private:
+    struct Item;
+    struct PointLight;
+    void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec2 viewportSize);
+    void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided);
+    void chooseLights(const Item& item);
+    void drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm::ivec2 viewportSize);
+
+    GpuCache& m_cache;
+    TextRaster* m_text;
+    std::unique_ptr<GlProgram> m_lit;
+    std::unique_ptr<GlProgram> m_flare;
+    GLuint m_flareVao = 0;
+    GLuint m_flareVbo = 0;
+    std::shared_ptr<Mesh> m_textQuad;
+    std::vector<Item> m_items;
+    std::vector<PointLight> m_lights;
+    std::vector<int> m_chosen;
+    RenderStats m_stats;
+};
+
+}  // namespace gd

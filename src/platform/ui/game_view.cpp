@@ -1,0 +1,106 @@
+#include "platform/ui/game_view.h"
+
+#include <cstring>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/os/screen_capture.h"
+
+namespace gd {
+
+GameView::GameView(GlWindow& window, const std::string& fontPath) : m_window(window) {
+    m_cache = std::make_unique<GpuCache>();
+    m_text = std::make_unique<TextRaster>(fontPath);
+    m_renderer = std::make_unique<GlRenderer>(*m_cache, m_text.get(), window.gles());
+    m_ui = std::make_unique<UiRenderer>(*m_cache, *m_text, window.gles());
+    if (!m_text->ok())
+        m_error = m_text->error();
+    else if (!m_renderer->ok())
+        m_error = "the 3D shaders do not build: " + m_renderer->error();
+    else if (!m_ui->ok())
+        m_error = "the UI shaders do not build: " + m_ui->error();
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenTextures(1, &m_color);
+    glGenRenderbuffers(1, &m_depth);
+    resize(window.drawableSize());
+}
+
+GameView::~GameView() {
+    glDeleteFramebuffers(1, &m_framebuffer);
+    glDeleteTextures(1, &m_color);
+    glDeleteRenderbuffers(1, &m_depth);
+}
+
+void GameView::resize(glm::ivec2 size) {
+    size = glm::max(size, glm::ivec2(1));
+    if (size == m_size) return;
+    m_size = size;
+    glBindTexture(GL_TEXTURE_2D, m_color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+}
+
+void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay) {
+    resize(m_window.drawableSize());
+    if (scene) {
+        m_renderer->renderCameras(*scene, m_framebuffer, m_size);
+        m_layout.build(*scene, m_size);
+        m_ui->draw(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
+        auto& gui = scene->service<ImmediateGui>();
+        gui.clear();
+        gui.screenSize = m_size;
+        scene->forEachLive([](Component& c) { c.onGui(); });
+        m_ui->draw(gui.commands(), m_size);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glViewport(0, 0, m_size.x, m_size.y);
+        glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    m_ui->draw(overlay, m_size);
+    m_text->endFrame();
+    m_cache->collect();
+}
+
+void GameView::present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_size.x, m_size.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_window.swap();
+}
+
+std::vector<std::uint8_t> GameView::readPixels(glm::ivec2& size) const {
+    size = m_size;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(m_size.x) * m_size.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_size.x, m_size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL reads bottom row first; pictures go top row first.
+    const std::size_t row = static_cast<std::size_t>(m_size.x) * 4;
+    std::vector<std::uint8_t> line(row);
+    for (int y = 0; y < m_size.y / 2; ++y) {
+        std::uint8_t* a = px.data() + row * y;
+        std::uint8_t* b = px.data() + row * (m_size.y - 1 - y);
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+    // The picture is opaque whatever blending left in its alpha.
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+bool GameView::saveScreenshot(const std::string& file, std::string& error) const {
+    glm::ivec2 size;
+    const auto px = readPixels(size);
+    return writePng(file, size, px, error);
+}
+
+}  // namespace gd

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
+
+namespace gd {
+
+struct Texture;
+
+/// How an immediate-mode label looks.
+struct GuiStyle {
+    float fontSize = 24.0f;  ///< window pixels
+    glm::vec4 color{1.0f};
+    TextAlign align = TextAlign::Left;
+    bool bold = false;
+    glm::vec4 background{0.0f};  ///< a panel behind the text when alpha > 0
+};
+
+/// Immediate-mode drawing for `onGui`: what components ask for this frame, drawn over the UI.
+/// Reach it with `scene().service<ImmediateGui>()`. Rectangles are x, y, width, height in window
+/// pixels from the top-left.
+class ImmediateGui final : public SceneService {
+  public:
+    explicit ImmediateGui(Scene&) {}
+    /// One drawing request.
+    struct Command {
+        glm::vec4 rect{0.0f};
+        std::string text;  ///< empty for a plain box
+        GuiStyle style;
+    };
+    /// Text in a rectangle.
+    void label(const glm::vec4& rect, const std::string& text, const GuiStyle& style = {});
+    /// A filled rectangle.
+    void box(const glm::vec4& rect, const glm::vec4& color);
+    /// The window's size in pixels, so components can place things.
+    glm::ivec2 screenSize{1280, 720};
+    const std::vector<Command>& commands() const { return m_commands; }
+    void clear() { m_commands.clear(); }
+
+  private:
+    std::vector<Command> m_commands;
+};
+
+/// The scene's named pictures that `Image::picture` refers to.
+class UiPictures final : public SceneService {
+  public:
+    explicit UiPictures(Scene&) {}
+    void add(const std::string& name, std::shared_ptr<Texture> picture) {
+        m_pictures[name] = std::move(picture);
+    }
+    /// The picture, or null.
+    std::shared_ptr<Texture> find(const std::string& name) const {
+        auto it = m_pictures.find(name);
+        return it == m_pictures.end() ? nullptr : it->second;
+    }
+
+  private:
+    std::unordered_map<std::string, std::shared_ptr<Texture>> m_pictures;
+};
+
+}  // namespace gd

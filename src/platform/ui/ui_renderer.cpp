@@ -1,0 +1,201 @@
+#include "platform/ui/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace gd {
+
+namespace {
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform vec2 uWindow;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    gl_Position = vec4(aPosition / uWindow * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec2 vLocal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec2 uHalfSize;
+uniform float uRadius;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = uColor * texture(uTexture, vUv);
+    if (uRadius > 0.0) {
+        vec2 q = abs(vLocal) - (uHalfSize - vec2(uRadius));
+        float d = length(max(q, vec2(0.0))) - uRadius;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+TextBlockAlign blockAlign(TextAlign a) {
+    return a == TextAlign::Left    ? TextBlockAlign::Left
+           : a == TextAlign::Right ? TextBlockAlign::Right
+                                   : TextBlockAlign::Center;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles) : m_cache(cache), m_text(text) {
+    m_program = std::make_unique<GlProgram>(kUiVertex, kUiFragment, gles);
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    const GLsizei stride = 6 * sizeof(float);
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(a * 2 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteBuffers(1, &m_vbo);
+}
+
+void UiRenderer::begin(glm::ivec2 window) {
+    m_window = glm::max(window, glm::ivec2(1));
+    glViewport(0, 0, m_window.x, m_window.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_program->use();
+    glUniform2f(m_program->uniform("uWindow"), static_cast<float>(m_window.x),
+                static_cast<float>(m_window.y));
+    glUniform1i(m_program->uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+}
+
+void UiRenderer::end() {
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius) {
+    const glm::vec2 half = box.size() * 0.5f;
+    const glm::vec2 centre = (box.min + box.max) * 0.5f;
+    const float a = glm::radians(box.rotation);
+    const float ca = std::cos(a);
+    const float sa = std::sin(a);
+    auto corner = [&](float x, float y, float u, float v, float* out) {
+        glm::vec2 p(x, y);
+        const glm::vec2 d = p - box.pivot;
+        p = box.pivot + glm::vec2(d.x * ca - d.y * sa, d.x * sa + d.y * ca);
+        const glm::vec2 local = glm::vec2(x, y) - centre;
+        const float v6[6] = {p.x, p.y, u, v, local.x, local.y};
+        std::copy(v6, v6 + 6, out);
+    };
+    float data[36];
+    corner(box.min.x, box.min.y, 0, 0, data + 0);
+    corner(box.min.x, box.max.y, 0, 1, data + 6);
+    corner(box.max.x, box.max.y, 1, 1, data + 12);
+    corner(box.min.x, box.min.y, 0, 0, data + 18);
+    corner(box.max.x, box.max.y, 1, 1, data + 24);
+    corner(box.max.x, box.min.y, 1, 0, data + 30);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform4fv(m_program->uniform("uColor"), 1, glm::value_ptr(color));
+    glUniform2fv(m_program->uniform("uHalfSize"), 1, glm::value_ptr(half));
+    glUniform1f(m_program->uniform("uRadius"), std::min(radius, std::min(half.x, half.y)));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++m_quads;
+}
+
+void UiRenderer::text(const UiBox& box, const std::string& s, float pixelSize, bool bold, TextAlign align,
+                      const glm::vec4& color, float padding) {
+    auto tex = m_text.render(s, static_cast<int>(std::lround(pixelSize)), bold, blockAlign(align));
+    if (!tex) return;
+    const glm::vec2 size(static_cast<float>(tex->width), static_cast<float>(tex->height));
+    UiBox t = box;
+    const float left = box.min.x + padding;
+    const float right = box.max.x - padding;
+    const float x = align == TextAlign::Left    ? left
+                    : align == TextAlign::Right ? right - size.x
+                                                : (box.min.x + box.max.x - size.x) * 0.5f;
+    // Whole pixels keep glyphs crisp.
+    t.min = glm::floor(glm::vec2(x, (box.min.y + box.max.y - size.y) * 0.5f));
+    t.max = t.min + size;
+    quad(t, m_cache.texture(tex), color, 0.0f);
+}
+
+void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double time) {
+    m_quads = 0;
+    begin(layout.window());
+    for (const UiElement& e : layout.elements()) {
+        const GameObject& o = *e.object;
+        const float s = e.box.scale;
+        if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
+            glm::vec4 tint = img->color;
+            if (const Button* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) {
+                tint *= !b->interactable ? b->disabledColor
+                        : b->pressed     ? b->pressedColor
+                        : b->selected    ? b->selectedColor
+                                         : b->normalColor;
+            }
+            std::shared_ptr<Texture> picture = img->texture;
+            if (!picture && !img->picture.empty() && pictures) picture = pictures->find(img->picture);
+            quad(e.box, m_cache.texture(picture), tint, img->cornerRadius * s);
+        }
+        if (const Label* l = o.getComponent<Label>(); l && l->isActiveAndEnabled())
+            text(e.box, l->text, l->fontSize * s, l->bold, l->align, l->color, 0.0f);
+        if (const InputField* f = o.getComponent<InputField>(); f && f->isActiveAndEnabled()) {
+            const float px = e.box.size().y * 0.55f;
+            const bool caretOn = f->focused && std::fmod(time, 1.0) < 0.5;
+            const std::string& shown = f->focused ? f->editing : f->text;
+            if (shown.empty() && !f->focused)
+                text(e.box, f->placeholder, px, false, TextAlign::Left, {0.5f, 0.5f, 0.5f, 1.0f}, px * 0.4f);
+            else
+                text(e.box, shown + (caretOn ? "|" : ""), px, false, TextAlign::Left,
+                     {0.1f, 0.1f, 0.1f, 1.0f}, px * 0.4f);
+        }
+        if (const Dropdown* d = o.getComponent<Dropdown>();
+            d && d->isActiveAndEnabled() && !d->options.empty()) {
+            const float px = e.box.size().y * 0.5f;
+            const int v = std::clamp(d->value, 0, static_cast<int>(d->options.size()) - 1);
+            const glm::vec4 ink =
+                d->interactable ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(0.45f, 0.45f, 0.45f, 1.0f);
+            text(e.box, d->options[static_cast<std::size_t>(v)], px, false, TextAlign::Left, ink, px * 0.4f);
+            text(e.box, "\xE2\x96\xBC", px * 0.8f, false, TextAlign::Right, ink, px * 0.4f);
+        }
+    }
+    end();
+}
+
+void UiRenderer::draw(const std::vector<ImmediateGui::Command>& commands, glm::ivec2 window) {
+    if (commands.empty()) return;
+    begin(window);
+    const GLuint white = m_cache.texture(nullptr);
+    for (const auto& c : commands) {
+        UiBox b;
+        // Immediate-mode rectangles are measured from the top-left.
+        b.min = {c.rect.x, static_cast<float>(window.y) - c.rect.y - c.rect.w};
+        b.max = b.min + glm::vec2(c.rect.z, c.rect.w);
+        b.pivot = b.min;
+        if (c.style.background.a > 0.0f) quad(b, white, c.style.background, 0.0f);
+        if (!c.text.empty())
+            text(b, c.text, c.style.fontSize, c.style.bold, c.style.align, c.style.color, 0.0f);
+    }
+    end();
+}
+
+}  // namespace gd

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_program.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/text_raster.h"
+#include "platform/ui/immediate_gui.h"
+#include "platform/ui/ui_layout.h"
+
+namespace gd {
+
+/// Draws laid-out canvases and immediate-mode commands over the 3D picture.
+class UiRenderer {
+  public:
+    /// Needs a current context.
+    UiRenderer(GpuCache& cache, TextRaster& text, bool gles);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool ok() const { return m_program->ok(); }
+    const std::string& error() const { return m_program->error(); }
+    /// Draws every element of the layout; `pictures` resolves `Image::picture` (may be null).
+    void draw(const UiLayout& layout, const UiPictures* pictures, double time);
+    /// Draws immediate-mode commands on a window of `window` pixels.
+    void draw(const std::vector<ImmediateGui::Command>& commands, glm::ivec2 window);
+    /// Quads drawn last frame.
+    int quads() const { return m_quads; }
+
+  private:
+    void begin(glm::ivec2 window);
+    void end();
+    void quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius);
+    void text(const UiBox& box, const std::string& s, float pixelSize, bool bold, TextAlign align,
+              const glm::vec4& color, float padding);
+
+    GpuCache& m_cache;
+    TextRaster& m_text;
+    std::unique_ptr<GlProgram> m_program;
+    GLuint m_vao = 0;
+    GLuint m_vbo = 0;
+    glm::ivec2 m_window{1};
+    int m_quads = 0;
+};
+
+}  // namespace gd
