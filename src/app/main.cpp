@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "app/window_app.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
@@ -31,7 +32,9 @@ const char* const kUsage =
     "                       a headless script without this option uses a throw-away store)\n"
     "  --ads local|offline  the advert provider (default local: a built-in house advert)\n"
     "  --help               this text\n"
-    "  --version            the version\n";
+    "  --version            the version\n"
+    "\n"
+    "In a window (the default):\n";
 
 struct Options {
     bool headless = false;
@@ -39,6 +42,7 @@ struct Options {
     std::string saveFile;
     std::string ads = "local";
     long frames = -1;
+    gd::WindowAppOptions window;
 };
 
 // Returns 0 to go on, or the exit code.
@@ -53,7 +57,7 @@ int parse(int argc, char** argv, Options& o) {
             return argv[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << gd::kWindowUsage;
             return -1;
         } else if (a == "--version") {
             std::cout << "garage-drive " << GD_VERSION << "\n";
@@ -68,8 +72,13 @@ int parse(int argc, char** argv, Options& o) {
             o.ads = value("local or offline");
         } else if (a == "--frames") {
             o.frames = std::strtol(value("a count").c_str(), nullptr, 10);
+        } else if (std::string error; int w = gd::parseWindowOption(argc, argv, i, o.window, error)) {
+            if (w < 0) {
+                std::cerr << "garage-drive: " << error << "\n";
+                return 2;
+            }
         } else {
-            std::cerr << "garage-drive: unknown option '" << a << "'\n" << kUsage;
+            std::cerr << "garage-drive: unknown option '" << a << "'\n" << kUsage << gd::kWindowUsage;
             return 2;
         }
     }
@@ -85,10 +94,6 @@ int main(int argc, char** argv) {
     auto provider = gd::AdsService::makeProvider(opt.ads);
     if (!provider) {
         std::cerr << "garage-drive: --ads takes local or offline, not '" << opt.ads << "'\n";
-        return 2;
-    }
-    if (!opt.headless) {
-        std::cerr << "garage-drive: this build has no window yet; run it with --headless\n";
         return 2;
     }
 
@@ -113,7 +118,10 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         engine.loadSceneNow(0);
-        if (!opt.script.empty()) {
+        if (!opt.headless) {
+            opt.window.script = opt.script;
+            code = gd::runWindowApp(engine, ads, *store, opt.window, std::cout, std::cerr);
+        } else if (!opt.script.empty()) {
             gd::ScriptRunner runner(engine, ads, std::cout, std::cerr);
             code = runner.runFile(opt.script);
         } else {
