@@ -14,7 +14,11 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::play() {
-    if (!m_rt.mixer) return;
+    if (!m_rt.mixer) {
+        // Another component's awake may play this source before its own onEnable has run.
+        if (!isActiveAndEnabled()) return;
+        scene().service<AudioMixer>().add(*this);
+    }
     if (m_rt.voice) m_rt.mixer->core().stop(m_rt.voice);
     m_rt.voice = 0;
     m_rt.paused = false;
@@ -39,7 +43,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::onEnable() {
     scene().service<AudioMixer>().add(*this);
-    if (playOnAwake) play();
+    if (playOnAwake && !m_rt.voice) play();
 }
 
 void AudioSource::onDisable() {

@@ -19,6 +19,15 @@ double clampPitch(double p) {
     return std::isfinite(p) ? std::clamp(p, 0.05, 16.0) : 1.0;
 }
 
+/// Linear up to 0.8, then a soft knee that never passes 1: several loud sounds at once
+/// (engine, horn, siren) squash instead of clipping harshly.
+float limit(float s) {
+    constexpr float kKnee = 0.8f, kRoom = 1.0f - kKnee;
+    const float a = std::abs(s);
+    if (a <= kKnee) return s;
+    return std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), s);
+}
+
 }  // namespace
 
 MixerCore::MixerCore() : m_voices(kMaxVoices), m_clips(kMaxVoices), m_scratch(2 * kBlockFrames) {
@@ -209,7 +218,7 @@ void MixerCore::renderBlock(float* out, int frames, int outputRate) {
         for (Voice& v : m_voices)
             if (v.used && !v.done && !v.target.held) renderVoice(v, out, frames, outputRate);
         for (int i = 0; i < 2 * frames; ++i) {
-            const float s = std::clamp(out[i] * m_master, -1.0f, 1.0f);
+            const float s = limit(out[i] * m_master);
             out[i] = s;
             peak = std::max(peak, std::abs(s));
         }

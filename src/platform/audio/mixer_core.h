@@ -63,7 +63,7 @@ class MixerCore {
     void setConsumed(bool consumed);
 
     // --- output thread ---
-    /// Mixes `frames` interleaved stereo frames at `outputRate` into `out` (overwritten, clamped to ±1).
+    /// Mixes `frames` interleaved stereo frames at `outputRate` into `out` (overwritten; soft-limited to ±1).
     void render(float* out, int frames, int outputRate);
     /// The same as signed 16-bit.
     void render(std::int16_t* out, int frames, int outputRate);

@@ -117,6 +117,37 @@ TEST_F(AudioFixture, VolumeScalesTheLevelInFloatAndInt16) {
     int peak = 0;
     for (auto v : pcm) peak = std::max(peak, std::abs(int(v)));
     EXPECT_NEAR(peak, 16384, 40);
+
+    // Four full-scale sounds squash below full scale rather than wrapping round in int16.
+    for (int i = 0; i < 4; ++i) addSource(s, constantClip(64), 1.0f, true, "Loud").play();
+    mixer().step();
+    mixer().core().render(pcm.data(), 4800, kRate);
+    for (auto v : pcm) ASSERT_GT(v, 30000);
+}
+
+/// Plays its sibling source from awake, before that source has had its own onEnable.
+class EarlyPlayer final : public ComponentT<EarlyPlayer> {
+  public:
+    void awake() override { gameObject().getComponent<AudioSource>()->play(); }
+};
+
+TEST_F(AudioFixture, PlayWorksFromAnotherComponentsAwakeAndPlaysOnce) {
+    for (bool playOnAwake : {false, true}) {
+        SCOPED_TRACE(playOnAwake);
+        auto& s = load();
+        auto& o = s.createObject("Horn");
+        o.hide();
+        o.addComponent<EarlyPlayer>();
+        auto& src = o.addComponent<AudioSource>();
+        src.clip = constantClip(64);
+        src.loop = true;
+        src.volume = 0.5f;
+        src.playOnAwake = playOnAwake;
+        o.show();
+        EXPECT_TRUE(src.isPlaying());
+        EXPECT_EQ(mixer().core().activeVoices(), 1);
+        EXPECT_FLOAT_EQ(render(64).left[3], 0.5f);
+    }
 }
 
 TEST_F(AudioFixture, PitchScalesFrequencyAcrossClipRates) {
@@ -272,13 +303,14 @@ TEST_F(AudioFixture, SpatialSourcesPanAndFadeAroundTheListener) {
         ears.setPosition({10, 0, 0});
         // The listener looks down +X, so the world's -Z is on its right.
         ears.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-        auto& src = addSource(s, constantClip(64), 1.0f, true);
+        // Half volume keeps every level below the limiter's knee.
+        auto& src = addSource(s, constantClip(64), 0.5f, true);
         src.spatialBlend = c.blend;
         src.gameObject().setPosition(glm::vec3(10, 0, 0) + glm::vec3(c.at.z, c.at.y, -c.at.x));
         src.play();
         const Stereo out = render(64);
-        EXPECT_NEAR(out.left[10], c.left, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
-        EXPECT_NEAR(out.right[10], c.right, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(out.left[10], 0.5f * c.left, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(out.right[10], 0.5f * c.right, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
     }
 }
 
