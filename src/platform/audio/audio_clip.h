@@ -18,10 +18,15 @@ class AudioClip {
                                                      const std::function<float(double)>& fn,
                                                      bool loopable = false);
 
+    /// For lookups and log lines.
     const std::string& name() const { return m_name; }
+    /// Samples per second of this clip (the mixer resamples to the device).
     int sampleRate() const { return m_sampleRate; }
+    /// Mono samples in [-1, 1].
     const std::vector<float>& samples() const { return m_samples; }
+    /// Number of samples.
     std::size_t frames() const { return m_samples.size(); }
+    /// Length at pitch 1.
     double seconds() const { return m_sampleRate > 0 ? double(m_samples.size()) / m_sampleRate : 0.0; }
     /// Made to loop: the last sample leads into the first without a click.
     bool loopable() const { return m_loopable; }

@@ -20,7 +20,9 @@ struct AudioDeviceOptions {
 /// silent, never stopped.
 class AudioDevice {
   public:
+    /// Closed until open().
     AudioDevice();
+    /// Closes the device.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -33,6 +35,7 @@ class AudioDevice {
     /// Stops the output; safe to call twice.
     void close();
 
+    /// Whether sound is going out.
     bool isOpen() const { return m_device != 0; }
     /// The rate the device runs at, 0 when closed.
     int sampleRate() const { return m_rate; }

@@ -35,8 +35,11 @@ class AudioSource final : public ComponentT<AudioSource> {
     float brightness = 1.0f;     ///< 1 as recorded, lower muffles (engine load)
     bool ignorePause = false;    ///< keep sounding while the game is paused (time scale 0)
 
+    /// A source with no clip.
     AudioSource() = default;
+    /// Copies the settings, not the playing sound (instantiate).
     AudioSource(const AudioSource& o) = default;
+    /// Leaves the mixer if still registered.
     ~AudioSource() override;
 
     /// Starts the clip from the beginning (restarts it if playing); ignored while the source is not live.
@@ -52,7 +55,9 @@ class AudioSource final : public ComponentT<AudioSource> {
     /// Paused by pause() (not by the game's pause).
     bool isPaused() const { return m_rt.paused; }
 
+    /// Registers with the scene's mixer; plays if playOnAwake.
     void onEnable() override;
+    /// Stops and leaves the mixer.
     void onDisable() override;
 
     /// Script access: Play, Stop, Pause, UnPause; volume, pitch, spatialBlend, isPlaying.
@@ -81,7 +86,9 @@ class AudioSource final : public ComponentT<AudioSource> {
 /// calls step() once a frame (AudioDevice::update does); the device renders the core.
 class AudioMixer final : public SceneService {
   public:
+    /// Created by `scene.service<AudioMixer>()` on the first source.
     explicit AudioMixer(Scene& scene);
+    /// Detaches any source still registered and silences the voices.
     ~AudioMixer() override;
 
     /// Publishes every source's volume, pitch and placement to its voice and notes finished sounds.

@@ -25,7 +25,8 @@ using VoiceId = std::uint32_t;
 
 /// The voices and the render loop, without any device: the main thread starts, updates and
 /// stops voices; whoever owns the output (the SDL callback, a test) renders frames.
-/// Render and update take one short lock, so a render never sees a half-written frame.
+/// A render holds the lock for one block (tens of microseconds) and the main thread's updates
+/// take it briefly, so a render never sees a half-published frame and never allocates.
 class MixerCore {
   public:
     /// Voices beyond this many are not started: a game this size never needs more.
@@ -33,6 +34,7 @@ class MixerCore {
     /// Longest block rendered in one go; longer requests are split.
     static constexpr int kBlockFrames = 1024;
 
+    /// All voices free; allocates everything rendering will need.
     MixerCore();
     MixerCore(const MixerCore&) = delete;
     MixerCore& operator=(const MixerCore&) = delete;
@@ -46,8 +48,9 @@ class MixerCore {
     void stop(VoiceId voice);
     /// Whether the voice is still sounding (a one-shot finishes at its clip's end).
     bool playing(VoiceId voice) const;
-    /// Applies several updates under one lock: `fn(MixerCore::Batch&)`.
+    /// The view of the voices inside batch().
     class Batch;
+    /// Applies several updates under one lock: `fn(MixerCore::Batch&)`.
     template <class Fn>
     void batch(Fn&& fn);
     /// Frees finished voices and drops their clips (outside the render lock).
