@@ -115,13 +115,14 @@ void buildGarageScene(Scene& scene) {
             if (price > 0) {
                 ui::label(scene, lockedMarker, "PriceText", {{0.5f, 1}, {0, -105}, {580, 60}},
                           std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
-                GameObject& buy = ui::button(scene, lockedMarker, "BuyButton",
-                                             {{0.5f, 0}, {k == 2 ? -150.0f : 0.0f, 60}, {280, 90}}, "BUY");
+                GameObject& buy =
+                    ui::button(scene, lockedMarker, "BuyButton",
+                               {{0.5f, 0}, {k == 2 ? -150.0f : 0.0f, 60}, {280, 90}}, "BUY", ui::kAccent);
                 ui::buttonOf(buy).bind(cash, n("BuyVehicle", k));
             }
             if (k == 2) {
                 GameObject& ad = ui::button(scene, lockedMarker, "WatchAdButton",
-                                            {{0.5f, 0}, {150, 60}, {280, 90}}, "FREE: WATCH AD");
+                                            {{0.5f, 0}, {150, 60}, {280, 90}}, "WATCH AD");
                 ui::buttonOf(ad).bind(watchAd, "UnlockVeh2");
             }
             menu.Locked[k] = ObjectRef(lockedMarker);
