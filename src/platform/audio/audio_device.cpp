@@ -61,6 +61,10 @@ void AudioDevice::update() {
     m_current = std::move(next);
 }
 
+void AudioDevice::setPaused(bool paused) {
+    if (m_device) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+}
+
 void AudioDevice::close() {
     if (m_device) {
         SDL_CloseAudioDevice(m_device);  // waits for a running callback

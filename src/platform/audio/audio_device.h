@@ -32,6 +32,8 @@ class AudioDevice {
     /// Once a frame on the main thread, after Engine::frame: steps the active scene's mixer and
     /// points the output at it (following scene loads).
     void update();
+    /// Silences the output without closing it (window lost focus); sounds resume where they were.
+    void setPaused(bool paused);
     /// Stops the output; safe to call twice.
     void close();
 
