@@ -110,6 +110,7 @@ struct WorldImpl {
     void unplace(Collider& c);
     void refreshBody(RigidBody& b);
     void prepareBodies();
+    void placeTriggers();
     void writeBackBodies();
     void updateTriggers();
     void deliver(bool enter, const Ref<Collider>& a, const Ref<Collider>& b, const PairKey& key);

@@ -77,10 +77,24 @@ btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool 
     return r.m_hitFraction;
 }
 
+namespace {
+
+/// Leaves trigger pairs out of the step's narrowphase: their overlaps are tested once, after it.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->getUserIndex() == kUserTrigger || b->getUserIndex() == kUserTrigger) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
-    // With a single contact per step a box on a plane or on another box rocks and creeps.
+    // With a single contact per step a box on a plane, or a capsule on anything, rocks and
+    // creeps; the extra contacts cost about a third of a busy step.
     config.setPlaneConvexMultipointIterations();
     config.setConvexConvexMultipointIterations();
+    dispatcher.setNearCallback(nearCallback);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(toBt(gravity));
     world->getPairCache()->setInternalGhostPairCallback(&ghostCallback);
@@ -271,7 +285,7 @@ void WorldImpl::refreshBody(RigidBody& b) {
     int flags = rb.getCollisionFlags();
     if (b.isKinematic()) {
         rb.setMassProps(0, inertia);
-        // setMassProps(0) marks the body static, and Bullet never moves a static body.
+        // Kinematic, not static: setMassProps(0) sets both, and Bullet lists static bodies apart.
         flags = (rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                 btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
@@ -357,6 +371,12 @@ void WorldImpl::prepareBodies() {
     }
 }
 
+void WorldImpl::placeTriggers() {
+    if (triggers == 0) return;
+    for (auto& [serial, c] : colliders)
+        if (c->isTrigger() && c->m_state->object) c->m_state->object->setWorldTransform(colliderPose(*c));
+}
+
 void WorldImpl::writeBackBodies() {
     for (auto& [serial, b] : bodies) {
         BodyState& s = *b->m_state;
@@ -392,11 +412,9 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
 void WorldImpl::updateTriggers() {
     std::map<PairKey, Overlap> now;
     if (triggers > 0) {
-        for (auto& [serial, c] : colliders)
-            if (c->isTrigger() && c->m_state->object) c->m_state->object->setWorldTransform(colliderPose(*c));
-        // The step's own broadphase ran before bodies moved; overlaps are judged at the new poses.
-        world->updateAabbs();
-        world->computeOverlappingPairs();
+        // The step's broadphase found the candidates (its boxes of moving bodies cover the whole
+        // step's motion); the exact test runs at the poses after the step.
+        placeTriggers();
         for (auto& [serial, trigger] : colliders) {
             ColliderState& ts = *trigger->m_state;
             if (!trigger->isTrigger() || !ts.object) continue;
@@ -466,6 +484,7 @@ void WorldImpl::step(double dt) {
     if (shutDown) return;
     sync();
     prepareBodies();
+    placeTriggers();
     world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
     ++steps;
     writeBackBodies();
