@@ -40,6 +40,7 @@ bool AudioDevice::open(Engine& engine, const AudioDeviceOptions& options) {
         return false;
     }
     m_rate = have.freq;
+    m_paused = false;
     m_pulled.store(0, std::memory_order_relaxed);
     SDL_PauseAudioDevice(m_device, 0);
     return true;
@@ -52,7 +53,7 @@ void AudioDevice::update() {
     if (mixer) mixer->step();
     std::shared_ptr<MixerCore> next = mixer && m_device ? mixer->sharedCore() : nullptr;
     if (next == m_current) return;
-    if (next) next->setConsumed(true);
+    if (next) next->setConsumed(!m_paused);
     SDL_LockAudioDevice(m_device);
     m_render = next.get();
     SDL_UnlockAudioDevice(m_device);
@@ -62,7 +63,11 @@ void AudioDevice::update() {
 }
 
 void AudioDevice::setPaused(bool paused) {
-    if (m_device) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    if (!m_device) return;
+    m_paused = paused;
+    SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    // Nothing renders while paused, so stops must not wait for a fade.
+    if (m_current) m_current->setConsumed(!paused);
 }
 
 void AudioDevice::close() {

@@ -51,6 +51,7 @@ class AudioDevice {
     std::uint32_t m_device = 0;
     int m_rate = 0;
     bool m_subsystem = false;
+    bool m_paused = false;
     std::shared_ptr<MixerCore> m_current;  // kept alive here so the callback never outlives what it renders
     MixerCore* m_render = nullptr;         // read by the callback; changed only under the device lock
     std::atomic<std::uint64_t> m_pulled{0};
