@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -13,6 +15,24 @@ std::shared_ptr<Mesh> box(const glm::vec3& size, const glm::vec3& centre = glm::
 /// Appends a box to `mesh` (for building one mesh out of many parts).
 void addBox(Mesh& mesh, const glm::vec3& size, const glm::vec3& centre,
             const glm::vec4& color = glm::vec4(1.0f));
+
+/// A ring of points around a body, one cross-section of a loft.
+using Ring = std::vector<glm::vec3>;
+
+/// Joins consecutive rings (each with the same number of points, going round the same way) into
+/// a smooth skin; `capFirst`/`capLast` close the ends. Faces point away from each ring's centre.
+void addLoft(Mesh& mesh, const std::vector<Ring>& rings, const glm::vec4& color, bool capFirst = true,
+             bool capLast = true);
+/// A cylinder along the X axis (a tyre, a rim), centred on `centre`, with flat end discs.
+void addCylinder(Mesh& mesh, const glm::vec3& centre, float radius, float width, int segments,
+                 const glm::vec4& color = glm::vec4(1.0f));
+/// A single flat quad a-b-c-d (in order round its edge), facing `outward`.
+void addQuad(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+             const glm::vec3& outward, const glm::vec4& color = glm::vec4(1.0f));
+/// A rounded-rectangle cross-section in the plane z = `z`: centred at x = 0, from `bottom` to
+/// `top`, `bottomWidth` wide at the bottom and `topWidth` at the top, corners rounded by `round`.
+Ring roundedSection(float z, float bottom, float top, float bottomWidth, float topWidth, float round,
+                    int cornerSteps = 3);
 
 /// A plain material of one colour.
 std::shared_ptr<Material> material(const std::string& name, const glm::vec4& color, float glossiness = 0.5f);
