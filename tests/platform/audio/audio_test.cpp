@@ -15,6 +15,9 @@
 
 using namespace gd;
 
+/// Heap allocations made by this process so far (allocation_counter.cpp).
+long allocationCount();
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -123,6 +126,24 @@ TEST_F(AudioFixture, VolumeScalesTheLevelInFloatAndInt16) {
     mixer().step();
     mixer().core().render(pcm.data(), 4800, kRate);
     for (auto v : pcm) ASSERT_GT(v, 30000);
+}
+
+TEST_F(AudioFixture, RenderingNeverAllocates) {
+    auto& s = load();
+    const SoundLibrary lib = SoundLibrary::create();
+    for (const ClipPtr& c : lib.all()) {
+        auto& src = addSource(s, c, 0.3f, true);
+        src.pitch = 1.3f;
+        src.brightness = 0.5f;
+        src.play();
+    }
+    mixer().step();
+    std::vector<float> f(2 * 4096);
+    std::vector<std::int16_t> pcm(2 * 4096);
+    const long before = allocationCount();
+    mixer().core().render(f.data(), 4096, kRate);
+    mixer().core().render(pcm.data(), 4096, kRate);
+    EXPECT_EQ(allocationCount() - before, 0);
 }
 
 /// Plays its sibling source from awake, before that source has had its own onEnable.
