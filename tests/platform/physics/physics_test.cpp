@@ -481,6 +481,71 @@ TEST_F(PhysicsFixture, RaycastReportsTheColliderOfABodyAndHonoursItsOptions) {
     EXPECT_NEAR(pastCar->distance, 10.0f, 1e-3f);
 }
 
+// --- Bullet access for the vehicle package ---
+
+/// Drives a btRaycastVehicle the way the vehicle package will: built once the body is live,
+/// added as an action, removed again in onDisable (before the world shuts down).
+class RaycastCar final : public ComponentT<RaycastCar> {
+  public:
+    RaycastCar() = default;
+    RaycastCar(const RaycastCar&) : RaycastCar() {}
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRaycastVehicle::btVehicleTuning tuning;
+
+    void start() override {
+        tuning.m_suspensionStiffness = 20.0f;  // per kg: the 0.4 m springs settle 0.12 m shorter
+        auto& world = scene().service<PhysicsWorld>();
+        auto& body = *gameObject().getComponent<RigidBody>();
+        bullet::syncNow(world);
+        btRigidBody* chassis = bullet::rigidBody(body);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        raycaster = bullet::makeVehicleRaycaster(world, body);
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (float x : {-0.8f, 0.8f})
+            for (float z : {-1.2f, 1.2f})
+                vehicle->addWheel(btVector3(x, -0.2f, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.4f,
+                                  0.35f, tuning, z > 0);
+        bullet::dynamicsWorld(world)->addAction(vehicle.get());
+    }
+    void onDisable() override {
+        if (!vehicle) return;
+        if (auto* w = bullet::dynamicsWorld(scene().service<PhysicsWorld>())) w->removeAction(vehicle.get());
+        vehicle.reset();
+    }
+};
+
+TEST_F(PhysicsFixture, RaycastVehicleRidesOnItsWheelsThroughATrigger) {
+    RaycastCar* car = nullptr;
+    build = [&](Scene& s) {
+        makeGround(s, Ground::Box);
+        // A trigger the wheels' rays pass through, and the chassis' own box they start inside.
+        GameObject& zone = s.createObject("Zone");
+        zone.setLocalPosition({0, 0.2f, 0});
+        auto& z = zone.addComponent<BoxCollider>();
+        z.setSize({10, 0.3f, 10});
+        z.setTrigger(true);
+        RigidBody& body = makeBox(s, "Car", {0, 1.2f, 0});
+        body.gameObject().getComponent<BoxCollider>()->setSize({1.6f, 0.5f, 3.0f});
+        body.setMass(800.0f);
+        car = &body.gameObject().addComponent<RaycastCar>();
+    };
+    load();
+    frames(180);
+    ASSERT_TRUE(car->vehicle);
+    for (int i = 0; i < car->vehicle->getNumWheels(); ++i) {
+        const auto& info = car->vehicle->getWheelInfo(i).m_raycastInfo;
+        EXPECT_TRUE(info.m_isInContact) << "wheel " << i;
+        EXPECT_NEAR(info.m_contactPointWS.y(), 0.0f, 5e-3f) << "wheel " << i << " stands on the ground";
+    }
+    // Connection 0.2 m below the centre, 0.28 m of spring, 0.35 m of wheel.
+    EXPECT_NEAR(car->gameObject().position().y, 0.2f + 0.28f + 0.35f, 0.02f) << "held up by the springs";
+    engine.loadScene(1);
+    frames(1);  // the action must leave the world before it shuts down, or this unload crashes
+    EXPECT_EQ(engine.activeScene()->name(), "Empty");
+}
+
 // --- whole runs ---
 
 /// A pile of boxes and spheres dropped on a mesh, a pusher and a trigger: everything that
