@@ -28,18 +28,24 @@ struct WorldImpl;
 /// scale when the collider joins the world (onEnable); setters rebuild a live collider.
 class Collider : public Component {
   public:
+    /// Leaves the world if still in it.
     ~Collider() override;
 
     /// Whether this is a trigger volume.
     bool isTrigger() const { return m_isTrigger; }
+    /// Turns the collider into a trigger volume or back into a solid.
     void setTrigger(bool on);
     /// Offset of the shape in the object's local space.
     const glm::vec3& center() const { return m_center; }
+    /// Moves the shape within its object.
     void setCenter(const glm::vec3& c);
-    /// Surface friction and bounciness; a body takes them from its first collider.
+    /// Surface friction (Bullet's default 0.5); a body takes it from its first collider.
     float friction() const { return m_friction; }
+    /// Sets the surface friction.
     void setFriction(float f);
+    /// Bounciness from 0 (none) to 1; a body takes it from its first collider.
     float restitution() const { return m_restitution; }
+    /// Sets the bounciness.
     void setRestitution(float r);
 
     /// The body this collider is part of (or a body trigger rides on), or null when static.
@@ -49,10 +55,13 @@ class Collider : public Component {
     /// Whether the collider is in a physics world now.
     bool inWorld() const { return m_world != nullptr; }
 
+    /// Joins the scene's physics world.
     void onEnable() override;
+    /// Leaves it; overlaps end without exit events.
     void onDisable() override;
 
   protected:
+    /// Only the shapes below are made.
     Collider();
     /// Copies the settings; the Bullet objects are made when the copy becomes live.
     Collider(const Collider& o);
@@ -81,6 +90,7 @@ class BoxCollider final : public ComponentT<BoxCollider, Collider> {
   public:
     /// Full edge lengths before the object's scale.
     const glm::vec3& size() const { return m_size; }
+    /// Sets the edge lengths.
     void setSize(const glm::vec3& s);
 
   protected:
@@ -93,7 +103,9 @@ class BoxCollider final : public ComponentT<BoxCollider, Collider> {
 /// A sphere; the object's largest scale axis scales the radius.
 class SphereCollider final : public ComponentT<SphereCollider, Collider> {
   public:
+    /// Radius before the object's scale.
     float radius() const { return m_radius; }
+    /// Sets the radius.
     void setRadius(float r);
 
   protected:
@@ -106,12 +118,19 @@ class SphereCollider final : public ComponentT<SphereCollider, Collider> {
 /// A capsule along one local axis; `height` is the full length, caps included.
 class CapsuleCollider final : public ComponentT<CapsuleCollider, Collider> {
   public:
+    /// The local axis the capsule lies along.
     enum class Axis { X, Y, Z };
+    /// Radius of the caps and the middle.
     float radius() const { return m_radius; }
+    /// Sets the radius.
     void setRadius(float r);
+    /// Full length, caps included.
     float height() const { return m_height; }
+    /// Sets the full length.
     void setHeight(float h);
+    /// The axis it lies along (Y, standing, by default).
     Axis direction() const { return m_direction; }
+    /// Sets the axis.
     void setDirection(Axis a);
 
   protected:

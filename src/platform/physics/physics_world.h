@@ -39,13 +39,17 @@ class PhysicsWorld final : public SceneService {
   public:
     /// Created by `scene.service<PhysicsWorld>()` on first use.
     explicit PhysicsWorld(Scene& scene);
+    /// Shuts down if the scene did not.
     ~PhysicsWorld() override;
+    /// One per scene.
     PhysicsWorld(const PhysicsWorld&) = delete;
+    /// One per scene.
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// Physics runs after the vehicle package (100) and other early services.
     int order() const override { return 200; }
-    /// One Bullet step of exactly `dt`, no substeps, then trigger events.
+    /// One Bullet step of exactly `dt`, no substeps, then trigger events: exits, then enters,
+    /// each in the order of the two colliders' serials, to both sides' live components.
     void fixedStep(double dt) override;
     /// Removes every body and collider from Bullet and frees the world; nothing joins afterwards.
     void shutdown() override;
@@ -61,8 +65,9 @@ class PhysicsWorld final : public SceneService {
     /// Changes gravity for every body that uses it.
     void setGravity(const glm::vec3& g);
 
-    /// Bodies and colliders that are in the world now.
+    /// Bodies in the world now.
     std::size_t bodyCount() const;
+    /// Colliders in the world now.
     std::size_t colliderCount() const;
     /// Collider pairs currently overlapping through a trigger.
     std::size_t overlapCount() const;

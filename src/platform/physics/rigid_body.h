@@ -30,23 +30,32 @@ enum class ForceMode {
 /// a template are inherited by copies; the Bullet body itself is made when the copy becomes live.
 class RigidBody final : public ComponentT<RigidBody> {
   public:
+    /// 1 kg, gravity on, dynamic.
     RigidBody();
     /// Copies the settings only.
     RigidBody(const RigidBody& o);
+    /// Leaves the world if still in it.
     ~RigidBody() override;
 
+    /// Mass in kg.
     float mass() const { return m_mass; }
+    /// Sets the mass; inertia follows from the colliders.
     void setMass(float kg);
     /// The centre of mass in the object's local space.
     const glm::vec3& centerOfMass() const { return m_centerOfMass; }
+    /// Moves the centre of mass without moving the body.
     void setCenterOfMass(const glm::vec3& local);
     /// Linear drag per second (Unity's meaning: about `1 - drag * dt` of the speed kept each step).
     float drag() const { return m_drag; }
+    /// Sets the linear drag.
     void setDrag(float d);
     /// Angular drag per second, same meaning.
     float angularDrag() const { return m_angularDrag; }
+    /// Sets the angular drag.
     void setAngularDrag(float d);
+    /// Whether world gravity pulls the body.
     bool useGravity() const { return m_useGravity; }
+    /// Turns gravity on or off for this body.
     void setUseGravity(bool on);
 
     /// A kinematic body is moved by code through its object's transform and pushes others.
@@ -56,9 +65,11 @@ class RigidBody final : public ComponentT<RigidBody> {
 
     /// World-space velocity in m/s (zero while not in a world).
     glm::vec3 velocity() const;
+    /// Sets the velocity of a dynamic body (kinematic ones take theirs from their motion).
     void setVelocity(const glm::vec3& v);
     /// World-space angular velocity in rad/s.
     glm::vec3 angularVelocity() const;
+    /// Sets the angular velocity of a dynamic body.
     void setAngularVelocity(const glm::vec3& w);
     /// Velocity of a world-space point moving with the body.
     glm::vec3 pointVelocity(const glm::vec3& worldPoint) const;
@@ -83,7 +94,9 @@ class RigidBody final : public ComponentT<RigidBody> {
     /// Whether the body is in a physics world now.
     bool inWorld() const { return m_world != nullptr; }
 
+    /// Joins the scene's physics world with the colliders on and below its object.
     void onEnable() override;
+    /// Leaves it; its colliders that stay live become static.
     void onDisable() override;
 
   private:
