@@ -26,27 +26,54 @@ std::string n(const char* stem, int k) { return stem + std::to_string(k); }
 
 void buildRoom(Scene& scene) {
     GameObject& sun = scene.createObject("Sun");
-    sun.setLocalEulerDegrees({50, -30, 0});
+    sun.setLocalEulerDegrees({60, -30, 0});
     auto& light = sun.addComponent<Light>();
     light.type = LightType::Directional;
-    light.intensity = 0.9f;
+    light.intensity = 0.55f;
     GameObject& env = scene.createObject("Environment");
     auto& e = env.addComponent<Environment>();
     e.sun = Ref<Light>(light);
-    e.ambientColor = {0.42f, 0.42f, 0.46f};
+    e.ambientColor = {0.38f, 0.39f, 0.44f};
+    e.skyColor = {0.05f, 0.06f, 0.08f};
 
+    // A showroom: dark walls, a glossy floor, a turntable under the car and strip lights above.
     GameObject& room = scene.createObject("GarageRoom");
-    auto& r = room.addComponent<MeshRenderer>();
-    r.mesh = meshes::box({14, 0.1f, 14}, {0, -0.05f, 0});
-    r.materials = {meshes::material("GarageFloor", {0.32f, 0.33f, 0.36f, 1}, 0.6f)};
-    for (int i = 0; i < 3; ++i) {
+    auto addPart = [&](const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
+        GameObject& o = scene.createObject(name, &room);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.materials = {std::move(mat)};
+    };
+    auto floor = std::make_shared<Mesh>();
+    meshes::addBox(*floor, {24, 0.1f, 24}, {0, -0.05f, 0});
+    addPart("Floor", floor, meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, 0.85f));
+    auto walls = std::make_shared<Mesh>();
+    meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, -9});
+    meshes::addBox(*walls, {0.3f, 7, 24}, {-10, 3.5f, 0});
+    meshes::addBox(*walls, {0.3f, 7, 24}, {10, 3.5f, 0});
+    meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, 12});
+    meshes::addBox(*walls, {24, 0.3f, 24}, {0, 7, 0});
+    addPart("Walls", walls, meshes::material("GarageWalls", {0.30f, 0.32f, 0.38f, 1}, 0.2f));
+    auto stripes = std::make_shared<Mesh>();
+    for (float x : {-9.8f, 9.8f}) meshes::addBox(*stripes, {0.05f, 0.25f, 20}, {x, 1.2f, 0});
+    meshes::addBox(*stripes, {19.5f, 0.25f, 0.05f}, {0, 1.2f, -8.8f});
+    addPart("AccentStripes", stripes, meshes::material("GarageAccent", {0.98f, 0.62f, 0.12f, 1}, 0.5f));
+    auto turntable = std::make_shared<Mesh>();
+    meshes::addCylinderY(*turntable, {0, 0, 0}, 3.4f, 0.05f, 48);
+    addPart("Turntable", turntable, meshes::material("Turntable", {0.42f, 0.44f, 0.48f, 1}, 0.9f));
+    auto strips = std::make_shared<Mesh>();
+    for (int i = 0; i < 3; ++i) meshes::addBox(*strips, {0.3f, 0.05f, 7}, {(i - 1) * 2.6f, 6.8f, 0});
+    auto glow = meshes::material("StripLight", {1, 1, 1, 1}, 0.0f);
+    glow->emission = {1.0f, 0.97f, 0.9f};
+    addPart("StripLights", strips, glow);
+    for (int i = 0; i < 4; ++i) {
         GameObject& lamp = scene.createObject(n("CeilingLamp", i + 1), &room);
-        lamp.setLocalPosition({(i - 1) * 3.0f, 4.0f, 0});
+        lamp.setLocalPosition({i % 2 ? 3.0f : -3.0f, 5.5f, i < 2 ? 2.5f : -2.5f});
         auto& l = lamp.addComponent<Light>();
         l.type = LightType::Point;
-        l.range = 9.0f;
-        l.intensity = 1.2f;
-        l.color = {1.0f, 0.95f, 0.85f};
+        l.range = 12.0f;
+        l.intensity = 1.1f;
+        l.color = {1.0f, 0.95f, 0.88f};
     }
 }
 
@@ -57,10 +84,12 @@ void buildGarageScene(Scene& scene) {
 
     GameObject& spawn = scene.createObject("SpawnPos");
     GameObject& camObj = scene.createObject("GarageCam");
-    camObj.addComponent<Camera>().fieldOfView = 50.0f;
+    auto& camera = camObj.addComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    camera.clearColor = {0.05f, 0.06f, 0.08f, 1};
     auto& vcam = camObj.addComponent<VehicleCamera>();
     vcam.MenuCam = true;
-    vcam.TPSDistance = 6.2f;
+    vcam.TPSDistance = 5.0f;
     vcam.TPSPitch = 6.0f;
 
     GameObject& menuObj = scene.createObject("CarSelectMenu");

@@ -126,6 +126,18 @@ void addCylinder(Mesh& m, const glm::vec3& c, float radius, float width, int seg
     addLoft(m, {left, right}, color);
 }
 
+void addCylinderY(Mesh& m, const glm::vec3& base, float radius, float height, int segments,
+                  const glm::vec4& color) {
+    Ring bottom, top;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        const glm::vec3 p(std::cos(a) * radius, 0.0f, std::sin(a) * radius);
+        bottom.push_back(base + p);
+        top.push_back(base + p + glm::vec3(0, height, 0));
+    }
+    addLoft(m, {bottom, top}, color);
+}
+
 void addQuad(Mesh& m, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
              const glm::vec3& outward, const glm::vec4& color) {
     const glm::vec3 n = glm::normalize(outward);

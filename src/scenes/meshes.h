@@ -26,6 +26,9 @@ void addLoft(Mesh& mesh, const std::vector<Ring>& rings, const glm::vec4& color,
 /// A cylinder along the X axis (a tyre, a rim), centred on `centre`, with flat end discs.
 void addCylinder(Mesh& mesh, const glm::vec3& centre, float radius, float width, int segments,
                  const glm::vec4& color = glm::vec4(1.0f));
+/// An upright cylinder (a turntable, a pole) standing on `base`.
+void addCylinderY(Mesh& mesh, const glm::vec3& base, float radius, float height, int segments,
+                  const glm::vec4& color = glm::vec4(1.0f));
 /// A single flat quad a-b-c-d (in order round its edge), facing `outward`.
 void addQuad(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
              const glm::vec3& outward, const glm::vec4& color = glm::vec4(1.0f));
