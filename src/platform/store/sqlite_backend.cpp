@@ -1,5 +1,7 @@
 #include "platform/store/sqlite_backend.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <bit>
@@ -21,6 +23,7 @@ constexpr int kApplicationId = 0x47447276;  // "GDrv"
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
+constexpr std::size_t kMaxSamples = 1'000'000;
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -102,6 +105,12 @@ SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
     // first frame; everything after this belongs to the writer thread.
     if (!ensureOpen(&m_loaded)) loadReadOnly(m_loaded);
     m_writer = std::thread([this] { run(); });
+#ifdef __linux__
+    // A batch thread does not preempt the thread that woke it: a save never takes the CPU from
+    // the frame that asked for it. It still gets its fair share of time.
+    sched_param param{};
+    pthread_setschedparam(m_writer.native_handle(), SCHED_BATCH, &param);
+#endif
 }
 
 SqliteBackend::~SqliteBackend() {
@@ -111,20 +120,36 @@ SqliteBackend::~SqliteBackend() {
     }
     m_wake.notify_one();
     m_writer.join();
+    for (Node* list : {m_inbox.load(), m_recycled.load(), m_spare}) {
+        while (list) delete std::exchange(list, list->next);
+    }
 }
 
 std::map<std::string, StoreValue> SqliteBackend::load() { return std::move(m_loaded); }
 
 void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group) {
-    Pending pending{std::move(group), Clock::now()};
-    bool wake;
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(pending));
-        // Only a sleeping writer needs the (syscall-priced) wake-up, and only once.
-        wake = std::exchange(m_wakeOnWrite, false);
+    Node* node = m_spare;
+    if (!node) node = m_recycled.exchange(nullptr, std::memory_order_acquire);
+    if (node) {
+        m_spare = node->next;
+    } else {
+        node = new Node;
     }
-    if (wake) m_wake.notify_one();
+    // The node's old group goes out with `group`, here, on the thread that allocated it.
+    node->writes.swap(group);
+    node->handedOver = Clock::now();
+    node->next = m_inbox.load(std::memory_order_relaxed);
+    while (!m_inbox.compare_exchange_weak(node->next, node, std::memory_order_seq_cst,
+                                          std::memory_order_relaxed)) {
+    }
+    // Pairs with sleep(): either the writer sees this node before sleeping or we see it asleep.
+    if (m_writerAsleep.load(std::memory_order_seq_cst)) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_kick = true;
+        }
+        m_wake.notify_one();
+    }
 }
 
 void SqliteBackend::flush() {
@@ -135,7 +160,7 @@ void SqliteBackend::flush() {
 }
 
 std::vector<std::string> SqliteBackend::takeNotices() {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_noticeMutex);
     return std::exchange(m_notices, {});
 }
 
@@ -145,25 +170,43 @@ SqliteStats SqliteBackend::stats() const {
 }
 
 void SqliteBackend::notice(std::string text) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_noticeMutex);
     m_notices.push_back(std::move(text));
 }
 
-void SqliteBackend::run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_queue.swap(m_drained);
-        const bool stop = m_stop;
-        const std::uint64_t flushTarget = m_flushRequested;
-        const bool flushWanted = flushTarget > m_flushDone;
-        lock.unlock();
+void SqliteBackend::drainInbox() {
+    Node* newest = m_inbox.exchange(nullptr, std::memory_order_acquire);
+    if (!newest) return;
+    Node* oldest = nullptr;
+    for (Node* n = newest; n;) {
+        Node* next = n->next;
+        n->next = oldest;
+        oldest = n;
+        n = next;
+    }
+    for (const Node* n = oldest; n; n = n->next) {
+        if (m_unsaved.empty()) m_oldestUnsaved = n->handedOver;
+        // Copied, not moved: the node's strings are freed by the main thread when it reuses it.
+        for (const auto& [key, value] : n->writes) m_unsaved.insert_or_assign(key, value);
+    }
+    newest->next = m_recycled.load(std::memory_order_relaxed);
+    while (!m_recycled.compare_exchange_weak(newest->next, oldest, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+    }
+}
 
-        for (auto& pending : m_drained) {
-            if (m_unsaved.empty()) m_oldestUnsaved = pending.handedOver;
-            for (auto& [key, value] : pending.writes)
-                m_unsaved.insert_or_assign(std::move(key), std::move(value));
+void SqliteBackend::run() {
+    for (;;) {
+        // Flags first, then the inbox: a flush covers every write handed over before it.
+        bool stop;
+        std::uint64_t flushTarget;
+        {
+            std::lock_guard lock(m_mutex);
+            stop = m_stop;
+            flushTarget = m_flushRequested;
         }
-        m_drained.clear();
+        const bool flushWanted = flushTarget > m_flushDone;  // only this thread writes m_flushDone
+        drainInbox();
 
         // While failing, new writes just pile up (merged) until the next retry, so a broken disk
         // is not hammered at the game's write rate.
@@ -178,29 +221,41 @@ void SqliteBackend::run() {
             checkpoint();
         }
 
-        lock.lock();
         if (flushWanted) {
+            std::lock_guard lock(m_mutex);
             m_flushDone = flushTarget;
             m_flushed.notify_all();
         }
-        if (stop && m_queue.empty()) break;
-        if (!m_queue.empty() && !m_failing) continue;
-
-        auto ready = [&] {
-            return m_stop || m_flushRequested > m_flushDone || (!m_queue.empty() && !m_failing);
-        };
-        m_wakeOnWrite = !m_failing;
-        if (m_failing) {
-            m_wake.wait_until(lock, m_retryAt, ready);
-        } else if (m_checkpointDue) {
-            m_wake.wait_until(lock, m_lastCommit + m_options.idleCheckpoint, ready);
-        } else {
-            m_wake.wait(lock, ready);
-        }
-        m_wakeOnWrite = false;
+        if (stop) break;
+        sleep();
     }
-    lock.unlock();
     closeConnection();
+}
+
+void SqliteBackend::sleep() {
+    std::unique_lock lock(m_mutex);
+    auto called = [&] { return m_stop || m_flushRequested > m_flushDone; };
+    if (called()) return;
+    if (m_failing) {
+        // Writes wait for the retry; only a flush or closing cuts the back-off short.
+        m_wake.wait_until(lock, m_retryAt, called);
+        return;
+    }
+    if (m_inbox.load(std::memory_order_seq_cst)) {
+        // Writes keep coming: merge them for a moment rather than commit each on its own, which
+        // keeps the WAL, and so the checkpoints, small.
+        m_wake.wait_until(lock, m_lastCommit + m_options.commitGap, called);
+        return;
+    }
+    m_writerAsleep.store(true, std::memory_order_seq_cst);
+    auto ready = [&] { return called() || m_kick || m_inbox.load(std::memory_order_seq_cst) != nullptr; };
+    if (m_checkpointDue) {
+        m_wake.wait_until(lock, m_lastCommit + m_options.idleCheckpoint, ready);
+    } else {
+        m_wake.wait(lock, ready);
+    }
+    m_writerAsleep.store(false, std::memory_order_relaxed);
+    m_kick = false;
 }
 
 bool SqliteBackend::ensureOpen(std::map<std::string, StoreValue>* loadInto) {
@@ -283,7 +338,6 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     if (text != "wal") return fail(SQLITE_CANTOPEN);
     // NORMAL: a commit is in the OS page cache when it returns, which survives a process kill.
     if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return check(rc);
-    if ((rc = exec(m_db, "PRAGMA journal_size_limit=4194304")) != SQLITE_OK) return check(rc);
 
     rc = exec(m_db,
               "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
@@ -411,8 +465,11 @@ bool SqliteBackend::commitUnsaved() {
     {
         std::lock_guard lock(m_statsMutex);
         ++m_stats.commits;
-        m_stats.maxCommitMs = std::max(m_stats.maxCommitMs, msSince(started));
-        if (m_stats.exposureMs.size() < 10'000'000) m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
+        // Capped so a long session cannot grow these without bound.
+        if (m_stats.commitMs.size() < kMaxSamples) {
+            m_stats.commitMs.push_back(msSince(started));
+            m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
+        }
     }
     m_unsaved.clear();
     m_lastCommit = Clock::now();
@@ -431,7 +488,7 @@ void SqliteBackend::checkpoint() {
     if (rc == SQLITE_OK && donePages >= logPages) m_walPages = 0;
     std::lock_guard lock(m_statsMutex);
     ++m_stats.checkpoints;
-    m_stats.maxCheckpointMs = std::max(m_stats.maxCheckpointMs, msSince(started));
+    if (m_stats.checkpointMs.size() < kMaxSamples) m_stats.checkpointMs.push_back(msSince(started));
 }
 
 void SqliteBackend::failed(const std::string& reason) {

@@ -27,14 +27,16 @@ struct SqliteOptions {
     std::chrono::milliseconds idleCheckpoint{250};
     /// WAL size (pages) at which a checkpoint runs even while writes keep coming.
     int walPagesCheckpoint = 1000;
+    /// Least time between two commits while writes keep coming; they are merged meanwhile.
+    std::chrono::microseconds commitGap{1000};
 };
 
 /// What the writer thread has done so far (benchmarks read it after a flush).
 struct SqliteStats {
-    std::uint64_t commits = 0;      ///< transactions committed
-    std::uint64_t checkpoints = 0;  ///< checkpoints run
-    double maxCommitMs = 0;         ///< longest single commit
-    double maxCheckpointMs = 0;     ///< longest single checkpoint
+    std::uint64_t commits = 0;         ///< transactions committed
+    std::uint64_t checkpoints = 0;     ///< checkpoints run
+    std::vector<double> commitMs;      ///< how long each commit took
+    std::vector<double> checkpointMs;  ///< how long each checkpoint took
     /// For each commit: time from the oldest write it carried being handed over to the commit
     /// returning, i.e. how long a write stayed exposed to a process kill.
     std::vector<double> exposureMs;
@@ -62,9 +64,11 @@ class SqliteBackend final : public StoreBackend {
   private:
     using Group = std::vector<std::pair<std::string, StoreValue>>;
     using Clock = std::chrono::steady_clock;
-    struct Pending {
+    /// One handed-over group on its way to the writer, and back again for reuse.
+    struct Node {
         Group writes;
         Clock::time_point handedOver;
+        Node* next = nullptr;
     };
     enum class OpenStatus { Ok, Damaged, Failed };
 
@@ -74,12 +78,14 @@ class SqliteBackend final : public StoreBackend {
     void closeConnection();
     bool moveAside(std::string& keptAs, std::string& reason);
     void loadReadOnly(std::map<std::string, StoreValue>& into);
+    void drainInbox();
     bool commitUnsaved();
     void checkpoint();
     void failed(const std::string& reason);
     void recovered();
     std::string describeError(int code) const;
     void notice(std::string text);
+    void sleep();
     void run();
 
     static int walHook(void* self, sqlite3* db, const char* name, int pages);
@@ -87,15 +93,23 @@ class SqliteBackend final : public StoreBackend {
     const std::string m_path;
     const SqliteOptions m_options;
 
-    // Shared between the main thread and the writer; m_mutex is held only to move queue items.
+    // The hand-over is lock-free: the main thread pushes onto m_inbox and takes m_mutex only to
+    // wake a writer that has gone to sleep. Nodes come back through m_recycled, so everything the
+    // main thread allocates is also freed there (no malloc arena shared under contention).
+    std::atomic<Node*> m_inbox{nullptr};
+    std::atomic<Node*> m_recycled{nullptr};
+    std::atomic<bool> m_writerAsleep{false};
+    Node* m_spare = nullptr;  // main thread only
+
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_flushed;
-    std::vector<Pending> m_queue;
-    bool m_wakeOnWrite = false;
+    bool m_kick = false;
     bool m_stop = false;
     std::uint64_t m_flushRequested = 0;
     std::uint64_t m_flushDone = 0;
+
+    mutable std::mutex m_noticeMutex;
     std::vector<std::string> m_notices;
     mutable std::mutex m_statsMutex;
     SqliteStats m_stats;
@@ -107,7 +121,6 @@ class SqliteBackend final : public StoreBackend {
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
-    std::vector<Pending> m_drained;
     std::map<std::string, StoreValue> m_unsaved;
     Clock::time_point m_oldestUnsaved{};
     bool m_failing = false;

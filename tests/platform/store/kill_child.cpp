@@ -2,15 +2,21 @@
 // with a CLOCK_MONOTONIC stamp, so a parent can kill it and check what survived.
 //   n <i> <ns>      SetInt("n", i) returned
 //   b <k> <ns>      the batch a = b = c = k, s = "k" returned
+// An optional second argument checkpoints the WAL every N pages instead of the game's threshold,
+// so that kills also land inside checkpoints.
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/store/save_store.h"
+#include "platform/store/sqlite_backend.h"
 
 namespace {
 
@@ -32,11 +38,13 @@ void report(char kind, std::int32_t value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: store_kill_child SAVE_FILE\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: store_kill_child SAVE_FILE [CHECKPOINT_PAGES]\n");
         return 2;
     }
-    auto store = gd::SaveStore::openFile(argv[1]);
+    gd::SqliteOptions options;
+    if (argc == 3) options.walPagesCheckpoint = std::max(1, std::atoi(argv[2]));
+    auto store = std::make_unique<gd::SaveStore>(std::make_unique<gd::SqliteBackend>(argv[1], options));
     constexpr std::int32_t kBatchEvery = 64;
     for (std::int32_t i = 1; i < std::numeric_limits<std::int32_t>::max(); ++i) {
         store->SetInt("n", i);

@@ -1,6 +1,6 @@
 // Kills a process that is writing its save as fast as it can and checks that the file is sound,
 // that every batch landed whole, and that nothing acknowledged 20 ms before the kill was lost.
-// GD_KILL_RUNS=N runs more kills (bench/store/kill_soak.sh uses it).
+// GD_KILL_RUNS=N runs N kills per test instead (bench/store/kill_soak.sh uses it).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -31,7 +31,6 @@ namespace {
 using gd::testing_support::TempDir;
 
 constexpr std::int64_t kMs = 1'000'000;
-constexpr std::int64_t kDurableWithin = 20 * kMs;
 
 std::int64_t monotonicNs() {
     timespec ts{};
@@ -68,7 +67,7 @@ void parseLines(std::string& buffer, std::vector<Ack>& acks) {
 
 // Starts the child on `path`, reads its acknowledgements while it runs, and kills it `afterNs`
 // after it was started.
-KillRun runAndKill(const std::string& path, std::int64_t afterNs) {
+KillRun runAndKill(const std::string& path, std::int64_t afterNs, const char* checkpointPages) {
     KillRun run;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -79,7 +78,9 @@ KillRun runAndKill(const std::string& path, std::int64_t afterNs) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::string child = GD_STORE_KILL_CHILD;
-    char* argv[] = {child.data(), const_cast<char*>(path.c_str()), nullptr};
+    std::string pages = checkpointPages ? checkpointPages : "";
+    char* argv[] = {child.data(), const_cast<char*>(path.c_str()), checkpointPages ? pages.data() : nullptr,
+                    nullptr};
     pid_t pid = 0;
     const std::int64_t started = monotonicNs();
     const int spawned = posix_spawn(&pid, child.c_str(), &actions, nullptr, argv, environ);
@@ -152,12 +153,12 @@ struct Last {
     std::int64_t lostSinceNs = -1;  ///< kill time minus the ack time of the oldest lost value
 };
 
-Last lastOf(const KillRun& run, char kind, std::int64_t saved) {
+Last lastOf(const KillRun& run, char kind, std::int64_t saved, std::int64_t durableWithin) {
     Last last;
     for (const Ack& ack : run.acks) {
         if (ack.kind != kind) continue;
         last.acked = std::max(last.acked, ack.value);
-        if (ack.ns <= run.killNs - kDurableWithin) last.ackedInTime = std::max(last.ackedInTime, ack.value);
+        if (ack.ns <= run.killNs - durableWithin) last.ackedInTime = std::max(last.ackedInTime, ack.value);
         if (ack.value == saved + 1) last.lostSinceNs = run.killNs - ack.ns;
     }
     return last;
@@ -169,13 +170,14 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-TEST(StoreKill, AKilledWriterLeavesASoundFileWithWholeBatchesAndRecentWrites) {
-    int runs = 50;
+// Kills the child `runs` times (GD_KILL_RUNS overrides) and checks each file. `checkpointPages`
+// (or null for the game's settings) is passed to the child.
+void killAndCheck(int runs, const char* checkpointPages, std::int64_t durableWithin) {
     if (const char* env = std::getenv("GD_KILL_RUNS")) runs = std::max(1, std::atoi(env));
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int64_t> killAfter(30 * kMs, 150 * kMs);
-    RecordProperty("seed", std::to_string(seed));
+    ::testing::Test::RecordProperty("seed", std::to_string(seed));
 
     std::vector<double> lostMs;  // per run: how far back before the kill writes were lost (0: none)
     std::vector<double> ackedPerRun;
@@ -183,7 +185,7 @@ TEST(StoreKill, AKilledWriterLeavesASoundFileWithWholeBatchesAndRecentWrites) {
         TempDir dir;
         const std::string path = dir.file("save.db");
         const std::int64_t after = killAfter(random);
-        const KillRun run = runAndKill(path, after);
+        const KillRun run = runAndKill(path, after, checkpointPages);
         SCOPED_TRACE("run " + std::to_string(r) + ", seed " + std::to_string(seed) + ", killed after " +
                      std::to_string(after / kMs) + " ms");
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
@@ -201,10 +203,12 @@ TEST(StoreKill, AKilledWriterLeavesASoundFileWithWholeBatchesAndRecentWrites) {
         EXPECT_EQ(value("c"), batch) << "a batch landed in part";
         EXPECT_EQ(value("s"), batch) << "a batch landed in part";
 
-        const Last lastN = lastOf(run, 'n', n);
-        const Last lastBatch = lastOf(run, 'b', batch);
-        EXPECT_GE(n, lastN.ackedInTime) << "a write acknowledged 20 ms before the kill was lost";
-        EXPECT_GE(batch, lastBatch.ackedInTime) << "a batch acknowledged 20 ms before the kill was lost";
+        const Last lastN = lastOf(run, 'n', n, durableWithin);
+        const Last lastBatch = lastOf(run, 'b', batch, durableWithin);
+        EXPECT_GE(n, lastN.ackedInTime)
+            << "a write acknowledged " << durableWithin / kMs << " ms before the kill was lost";
+        EXPECT_GE(batch, lastBatch.ackedInTime)
+            << "a batch acknowledged " << durableWithin / kMs << " ms before the kill was lost";
         EXPECT_LE(n, lastN.acked + 1) << "saved a value the child never wrote";
         EXPECT_LE(batch, lastBatch.acked + 1) << "saved a batch the child never wrote";
 
@@ -215,12 +219,23 @@ TEST(StoreKill, AKilledWriterLeavesASoundFileWithWholeBatchesAndRecentWrites) {
 
     // The figures the durability target is judged by; the assertions above hold the line.
     std::ostringstream summary;
-    summary << lostMs.size() << " kills (seed " << seed << "): writes acknowledged per run p50 "
+    summary << (checkpointPages ? std::string("checkpoint every ") + checkpointPages + " pages"
+                                : "game settings")
+            << ": " << lostMs.size() << " kills (seed " << seed << "): writes acknowledged per run p50 "
             << percentile(ackedPerRun, 0.5) << "; acknowledged-but-lost window p50 "
             << percentile(lostMs, 0.5) << " ms, p90 " << percentile(lostMs, 0.9) << " ms, max "
             << percentile(lostMs, 1.0) << " ms";
     std::cout << "[ kill     ] " << summary.str() << std::endl;
-    RecordProperty("summary", summary.str());
+    ::testing::Test::RecordProperty("summary", summary.str());
 }
+
+TEST(StoreKill, AKilledWriterLosesNothingOlderThan20msAndLeavesWholeBatches) {
+    killAndCheck(50, nullptr, 20 * kMs);
+}
+
+// Checkpoints every 32 WAL pages, a few per run, so kills land inside them too. The file must be
+// just as sound. A commit waits behind a running checkpoint (one connection), so the window here
+// is the checkpoint's fsync time on top; it is bounded loosely and reported.
+TEST(StoreKill, AKillDuringCheckpointsLeavesASoundFileWithWholeBatches) { killAndCheck(30, "32", 100 * kMs); }
 
 }  // namespace
