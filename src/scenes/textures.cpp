@@ -1,0 +1,101 @@
+#include "scenes/textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gd::textures {
+
+namespace {
+
+// A small, fast, repeatable noise source: the same seed always paints the same picture.
+struct Noise {
+    std::uint32_t state;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    }
+};
+
+std::shared_ptr<Texture> blank(int w, int h) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->rgba.assign(static_cast<std::size_t>(w * h * 4), 255);
+    return t;
+}
+
+void put(Texture& t, int x, int y, glm::vec3 c) {
+    c = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
+    const std::size_t i = static_cast<std::size_t>((y * t.width + x) * 4);
+    t.rgba[i] = static_cast<std::uint8_t>(c.r * 255.0f);
+    t.rgba[i + 1] = static_cast<std::uint8_t>(c.g * 255.0f);
+    t.rgba[i + 2] = static_cast<std::uint8_t>(c.b * 255.0f);
+    t.rgba[i + 3] = 255;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> road(bool winter) {
+    const int w = 64, h = 256;
+    auto t = blank(w, h);
+    Noise n{7};
+    const glm::vec3 asphalt = winter ? glm::vec3(0.36f, 0.37f, 0.40f) : glm::vec3(0.22f, 0.22f, 0.24f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            glm::vec3 c = asphalt * (0.85f + 0.3f * n.next());
+            const float u = (static_cast<float>(x) + 0.5f) / w;
+            const bool edge = (u > 0.05f && u < 0.08f) || (u > 0.92f && u < 0.95f);
+            const bool centre = u > 0.485f && u < 0.515f && (y % 128) < 64;
+            if (edge || centre) c = glm::vec3(0.92f) * (0.9f + 0.1f * n.next());
+            if (winter && n.next() < 0.25f) c = glm::mix(c, glm::vec3(0.9f, 0.92f, 0.95f), 0.6f);
+            put(*t, x, y, c);
+        }
+    return t;
+}
+
+std::shared_ptr<Texture> grass(bool winter) {
+    const int w = 128, h = 128;
+    auto t = blank(w, h);
+    Noise n{11};
+    const glm::vec3 base = winter ? glm::vec3(0.90f, 0.92f, 0.96f) : glm::vec3(0.28f, 0.50f, 0.20f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Two octaves: broad patches and fine blades.
+            const float patch =
+                0.5f + 0.5f * std::sin(x * 0.09f + std::cos(y * 0.07f) * 2.0f) * std::cos(y * 0.05f);
+            const float v = 0.8f + 0.15f * patch + 0.15f * n.next();
+            put(*t, x, y, base * v);
+        }
+    return t;
+}
+
+std::shared_ptr<Texture> facade(const glm::vec3& wall, const glm::vec3& glass, std::uint32_t seed) {
+    const int w = 64, h = 64;
+    auto t = blank(w, h);
+    Noise n{seed};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // One storey and one window bay per 32 pixels: a window in the middle of each cell.
+            const int cx = x % 32, cy = y % 32;
+            const bool window = cx > 6 && cx < 26 && cy > 8 && cy < 26;
+            glm::vec3 c = window ? glass * (0.8f + 0.4f * ((y / 32 + x / 32 + seed) % 3 == 0 ? 1.0f : 0.3f))
+                                 : wall * (0.92f + 0.08f * n.next());
+            put(*t, x, y, c);
+        }
+    return t;
+}
+
+std::shared_ptr<Texture> foliage(const glm::vec3& base, bool winter, std::uint32_t seed) {
+    const int w = 64, h = 64;
+    auto t = blank(w, h);
+    Noise n{seed};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            glm::vec3 c = base * (0.7f + 0.5f * n.next());
+            if (winter && n.next() < 0.55f) c = glm::vec3(0.92f, 0.94f, 0.97f);
+            put(*t, x, y, c);
+        }
+    return t;
+}
+
+}  // namespace gd::textures
