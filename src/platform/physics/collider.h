@@ -153,6 +153,7 @@ class MeshCollider final : public ComponentT<MeshCollider, Collider> {
   public:
     /// The triangles; copies share them.
     const std::shared_ptr<const CollisionMesh>& mesh() const { return m_mesh; }
+    /// Sets the triangles, shared with whoever else holds them.
     void setMesh(std::shared_ptr<const CollisionMesh> mesh);
     /// Convenience for a mesh made in place.
     void setMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices);
