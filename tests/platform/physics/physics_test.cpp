@@ -394,6 +394,24 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsFixture, SimultaneousEventsComeInColliderOrder) {
+    TriggerScene t;
+    build = [&](Scene& s) {
+        t.build(s, journal, 0.0f);
+        // A second car made later, entering in the same step: its events follow the first's.
+        RigidBody& other = makeBox(s, "Van", {0, 1, 2});
+        other.setUseGravity(false);
+        auto& log = other.gameObject().addComponent<TriggerLog>();
+        log.journal = &journal;
+        log.id = "van";
+    };
+    load();
+    frames(1);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"camera:enter:Body:Player", "car:enter:SpeedCamera:Finish",
+                                        "camera:enter:Van:Untagged", "van:enter:SpeedCamera:Finish"}));
+}
+
 /// Destroys the other side's body from inside its own enter handler.
 class Crusher final : public ComponentT<Crusher> {
   public:
