@@ -299,7 +299,7 @@ void WorldImpl::refreshBody(RigidBody& b) {
         rb.activate(true);
     }
     rb.updateInertiaTensor();
-    // Unity's drag keeps about (1 - drag * dt) of the speed per step; Bullet keeps (1 - d)^dt.
+    // The game's drag keeps about (1 - drag * dt) of the speed per step; Bullet keeps (1 - d)^dt.
     rb.setDamping(1.0f - std::exp(-std::max(b.drag(), 0.0f)),
                   1.0f - std::exp(-std::max(b.angularDrag(), 0.0f)));
     if (b.useGravity()) {
@@ -360,7 +360,7 @@ void WorldImpl::prepareBodies() {
             continue;
         }
         if (tr.localPosition == s.lastLocalPosition && tr.localRotation == s.lastLocalRotation) continue;
-        // Code moved the object: the body follows and keeps its velocity, as in Unity.
+        // Code moved the object: the body follows and keeps its velocity.
         const btTransform t = bodyFrame(*b);
         s.body->setWorldTransform(t);
         s.body->setInterpolationWorldTransform(t);
@@ -429,7 +429,7 @@ void WorldImpl::updateTriggers() {
             for (Collider* o : cb.touched) {
                 if (o == trigger) continue;
                 RigidBody* ob = o->m_state ? o->m_state->attached : nullptr;
-                if (!ts.attached && !ob) continue;               // nothing moves: Unity reports nothing
+                if (!ts.attached && !ob) continue;  // nothing moves: a static trigger ignores the road
                 if (ts.attached && ob == ts.attached) continue;  // parts of one body
                 Overlap pair = trigger->serial() < o->serial() ? Overlap{trigger, o} : Overlap{o, trigger};
                 now.emplace(PairKey{pair.a->serial(), pair.b->serial()}, pair);

@@ -18,7 +18,7 @@ struct WorldImpl;
 struct Access;
 }  // namespace detail
 
-/// The closest hit of a ray.
+/// The closest hit of a ray; its pointers are for use at once (the collider may go later).
 struct RaycastHit {
     glm::vec3 point{0.0f};         ///< where the ray hit, in world space
     glm::vec3 normal{0.0f};        ///< the surface normal there, unit length
@@ -56,7 +56,8 @@ class PhysicsWorld final : public SceneService {
     /// True once `shutdown` ran.
     bool isShutDown() const;
 
-    /// The closest hit along `direction` (need not be unit length) within `maxDistance`.
+    /// The closest hit along `direction` (need not be unit length) within `maxDistance`, against
+    /// the poses of the last step plus whatever joined since.
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       const RaycastOptions& options = {});
 

@@ -17,7 +17,7 @@ struct Access;
 struct WorldImpl;
 }  // namespace detail
 
-/// How a force argument is read, as in Unity.
+/// How a force argument is read.
 enum class ForceMode {
     Force,          ///< newtons, applied over the next step
     Acceleration,   ///< m/s², applied over the next step regardless of mass
@@ -45,7 +45,7 @@ class RigidBody final : public ComponentT<RigidBody> {
     const glm::vec3& centerOfMass() const { return m_centerOfMass; }
     /// Moves the centre of mass without moving the body.
     void setCenterOfMass(const glm::vec3& local);
-    /// Linear drag per second (Unity's meaning: about `1 - drag * dt` of the speed kept each step).
+    /// Linear drag per second: about `1 - drag * dt` of the speed is kept each step.
     float drag() const { return m_drag; }
     /// Sets the linear drag.
     void setDrag(float d);
