@@ -59,6 +59,7 @@ struct BodyState {
     bool inWorld = false;
     bool dirty = true;  // mass, inertia, flags or group need refreshing
     int group = 0;
+    bool forcedAwake = false;  // kinematic made it sleepless; someone else may have wanted that too
     // The object's local pose as last written by the world: a difference means code moved it.
     glm::vec3 lastLocalPosition{0.0f};
     glm::quat lastLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -289,13 +289,18 @@ void WorldImpl::refreshBody(RigidBody& b) {
         flags = (rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                 btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
+        if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+            s.forcedAwake = true;
+        }
     } else {
         const float mass = std::max(b.mass(), 1e-4f);
         if (s.compound.getNumChildShapes() > 0) s.compound.calculateLocalInertia(mass, inertia);
         rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(mass, inertia);
-        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        // A car keeps the sleeplessness its vehicle code gave it; only ours is taken back.
+        if (s.forcedAwake) rb.forceActivationState(ACTIVE_TAG);
+        s.forcedAwake = false;
         rb.activate(true);
     }
     rb.updateInertiaTensor();

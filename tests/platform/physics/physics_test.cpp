@@ -559,6 +559,12 @@ TEST_F(PhysicsFixture, RaycastVehicleRidesOnItsWheelsThroughATrigger) {
     }
     // Connection 0.2 m below the centre, 0.28 m of spring, 0.35 m of wheel.
     EXPECT_NEAR(car->gameObject().position().y, 0.2f + 0.28f + 0.35f, 0.02f) << "held up by the springs";
+    // A car wash freezes and releases the car; the chassis must stay awake for the wheels after.
+    car->gameObject().getComponent<RigidBody>()->setKinematic(true);
+    frames(30);
+    car->gameObject().getComponent<RigidBody>()->setKinematic(false);
+    frames(200);
+    EXPECT_EQ(car->vehicle->getRigidBody()->getActivationState(), DISABLE_DEACTIVATION);
     engine.loadScene(1);
     frames(1);  // the action must leave the world before it shuts down, or this unload crashes
     EXPECT_EQ(engine.activeScene()->name(), "Empty");
