@@ -96,7 +96,10 @@ void Cash::describe(TypeBuilder<Cash>& t) {
         {"Add3000", &Cash::Add3000},
         {"FreeCash", &Cash::FreeCash},
     };
-    for (const auto& [name, fn] : kOps) t.op(name, [fn](Cash& c) { (c.*fn)(); });
+    for (const auto& entry : kOps) {
+        const Op fn = entry.second;  // clang 14 cannot capture a structured binding
+        t.op(entry.first, [fn](Cash& c) { (c.*fn)(); });
+    }
     t.field("Money", &Cash::Money);
 }
 
