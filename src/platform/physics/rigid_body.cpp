@@ -23,6 +23,16 @@ RigidBody::~RigidBody() {
     if (m_world) m_world->m_impl->removeBody(*this);
 }
 
+void RigidBody::describe(TypeBuilder<RigidBody>& t) {
+    t.value("mass", [](const RigidBody& b) { return b.mass(); });
+    t.value("isKinematic", [](const RigidBody& b) { return b.isKinematic() ? 1.0 : 0.0; });
+    t.value("speed", [](const RigidBody& b) { return glm::length(b.velocity()); });
+    t.value("velocityX", [](const RigidBody& b) { return b.velocity().x; });
+    t.value("velocityY", [](const RigidBody& b) { return b.velocity().y; });
+    t.value("velocityZ", [](const RigidBody& b) { return b.velocity().z; });
+    t.value("sleeping", [](const RigidBody& b) { return b.isSleeping() ? 1.0 : 0.0; });
+}
+
 void RigidBody::onEnable() {
     auto& world = scene().service<PhysicsWorld>();
     if (!world.isShutDown()) world.m_impl->addBody(*this);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/types.h"
 
 namespace gd {
 
@@ -93,6 +94,9 @@ class RigidBody final : public ComponentT<RigidBody> {
     void wakeUp();
     /// Whether the body is in a physics world now.
     bool inWorld() const { return m_world != nullptr; }
+
+    /// Numbers scripts may read: mass, isKinematic, speed, velocityX/Y/Z, sleeping.
+    static void describe(TypeBuilder<RigidBody>& t);
 
     /// Joins the scene's physics world with the colliders on and below its object.
     void onEnable() override;
