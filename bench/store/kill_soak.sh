@@ -7,7 +7,7 @@ set -euo pipefail
 kills=${1:-1000}
 build=${2:-"$(cd "$(dirname "$0")/../.." && pwd)/build"}
 cpus=${3:-}
-test_bin="$build/tests/platform/store/test_store"
+test_bin="$build/tests/platform/store/test_store_kill"
 [ -x "$test_bin" ] || { echo "kill_soak: $test_bin not built" >&2; exit 1; }
 pin=()
 if [ -n "$cpus" ]; then pin=(taskset -c "$cpus"); fi

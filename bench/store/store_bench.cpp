@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
 
     const Scenario scenarios[] = {
         {"back-to-back", game, writes, 0, false},
+        {"frames-game-settings", game, 10, 3000, false},
         {"frames-with-checkpoints", eager, 10, 3000, false},
         {"batched-frames-with-checkpoints", eager, 10, 3000, true},
     };
