@@ -10,6 +10,7 @@
 #include "app/window_app.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
 
@@ -123,6 +124,16 @@ int main(int argc, char** argv) {
             code = gd::runWindowApp(engine, ads, *store, opt.window, std::cout, std::cerr);
         } else if (!opt.script.empty()) {
             gd::ScriptRunner runner(engine, ads, std::cout, std::cerr);
+            runner.teleportBody = [](gd::GameObject& o, const glm::vec3& p, const glm::quat& q) {
+                auto* body = o.getComponent<gd::RigidBody>();
+                if (body) body->teleport(p, q);
+                return body != nullptr;
+            };
+            runner.pushBody = [](gd::GameObject& o, float metresPerSecond) {
+                auto* body = o.getComponent<gd::RigidBody>();
+                if (body) body->setVelocity(o.forward() * metresPerSecond);
+                return body != nullptr;
+            };
             code = runner.runFile(opt.script);
         } else {
             std::signal(SIGINT, [](int) { g_stop = 1; });

@@ -4,7 +4,9 @@
 
 #include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace gd {
 
@@ -27,6 +29,11 @@ void CarSelectMenu::start() {
     if (CarSelView == 0 || CarSelView == 1) {
         if (GameObject* spawn = SpawnPos.get(); spawn && Vehicle[1])
             obj = ObjectRef(scene().instantiate(*Vehicle[1], spawn->position(), spawn->rotation()));
+        // The template itself, not the copy: later copies of slot 1 stand on their wheels.
+        if (GameObject* tmpl = Vehicle[1].get()) {
+            if (auto* car = tmpl->getComponent<CarController>()) car->setEnabled(true);
+            if (auto* body = tmpl->getComponent<RigidBody>()) body->setKinematic(false);
+        }
         // The slot-1 controls are shown as the scene set them up; the camera is not reset here.
     } else if (CarSelView >= 2 && CarSelView <= kSlots) {
         hide(Next[2]);

@@ -1,6 +1,8 @@
 #include "garage/vehicle_camera.h"
 
+#include "hud/rear_view.h"
 #include "platform/core/engine.h"
+#include "platform/store/save_store.h"
 
 namespace gd {
 
@@ -40,9 +42,42 @@ void VehicleCamera::resetmenucam() {
     startSequence(resettheorbit());
 }
 
+void VehicleCamera::checkInterior() {
+    if (auto* interior = scene().first<Interior>()) interior->CheckInterior();
+}
+
+void VehicleCamera::onViewChosen(Mode mode) {
+    switch (mode) {
+        case Mode::TPS:
+            store().SetInt("cam", 2);
+            checkInterior();
+            if (currentcamfov != 0.0f) setFieldOfView(currentcamfov);
+            break;
+        case Mode::FPS:
+            store().SetInt("cam", 1);
+            checkInterior();
+            startSequence(changecameraunu());
+            break;
+        case Mode::WHEEL:
+            if (currentcamfov != 0.0f) setFieldOfView(currentcamfov);
+            break;
+        default:
+            break;
+    }
+}
+
+Sequence VehicleCamera::changecameraunu() {
+    store().SetInt("cam", 1);
+    checkInterior();
+    currentcamfov = fieldOfView();
+    co_await seconds(0.02);
+    setFieldOfView(45.0f);
+}
+
 void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t) {
     t.op("resetmenucam", [](VehicleCamera& c) { c.resetmenucam(); });
     t.op("ChangeCamera", [](VehicleCamera& c) { c.ChangeCamera(); });
+    t.op("changecameraunu", [](VehicleCamera& c) { c.startSequence(c.changecameraunu()); });
     t.field("MenuCam", &VehicleCamera::MenuCam);
     t.field("resetorbit", &VehicleCamera::resetorbit);
     t.field("currentcamfov", &VehicleCamera::currentcamfov);
@@ -51,7 +86,9 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t) {
     t.field("direction", &VehicleCamera::direction);
     t.field("TPSHeight", &VehicleCamera::TPSHeight);
     t.field("cameraMode", &VehicleCamera::cameraMode);
-    t.value("fieldOfView", [](const VehicleCamera& c) { return c.fieldOfView(); });
+    t.value(
+        "fieldOfView", [](const VehicleCamera& c) { return c.fieldOfView(); },
+        [](VehicleCamera& c, double v) { c.setFieldOfView(static_cast<float>(v)); });
 }
 
 }  // namespace gd

@@ -21,6 +21,28 @@ struct CarInfo {
     glm::vec4 paint;  ///< the car's own body colour
 };
 
+/// How a slot's car drives: the configured values its car template is built with.
+struct CarSpec {
+    float mass;         ///< kg
+    float torque;       ///< maximum engine torque, N·m
+    float torqueAtRPM;  ///< where the torque curve peaks
+    float maxRPM;       ///< rev limiter
+    int gears;          ///< forward gears
+    float firstGear;    ///< ratio of first gear
+    float topGear;      ///< ratio of the highest gear (the others are spaced between)
+    float finalRatio;
+    int drive;          ///< 0 front, 1 rear, 2 all wheels
+    float maxspeed;     ///< km/h, the configured top speed
+    float brakeTorque;  ///< N·m per wheel
+    float dragArea;     ///< drag coefficient × frontal area, m²
+    float grip;         ///< tyre friction
+    float wheelRadius;  ///< m
+    float soundVolume;  ///< maximum engine sound volume
+};
+
+/// The drive values of slot 1..13.
+const CarSpec& carSpec(int slot);
+
 /// Slots 1 to 13 (index 0 unused).
 const std::array<CarInfo, 14>& carCatalogue();
 /// One slot's entry (1..13).

@@ -1,12 +1,22 @@
 #include "scenes/game_scenes.h"
 
 #include "ads/watch_ad_vehicle2.h"
+#include "customisation/car_accessories.h"
+#include "customisation/police_siren.h"
+#include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
+#include "garage/load_car_selected.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
+#include "hud/rear_view.h"
+#include "hud/return_to_garage.h"
 #include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/vehicle_manager.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
 
@@ -33,11 +43,27 @@ void registerGameTypes(Engine& engine) {
     t.add<VehicleCamera>("VehicleCamera");
     t.add<TuningButPress>("TuningButPress");
     t.add<WatchADVehicle2>("WatchADVehicle2");
+
+    t.add<VehicleController>("VehicleController");
+    t.add<PoliceSiren>("PoliceSiren");
+    t.add<DrivingButton>("DrivingButton");
+    t.add<VehicleSettingsProxy>("VehicleSettings");
+    t.add<RigidBody>("RigidBody");
+    t.add<ActiateBackCamUI>("ActiateBackCamUI");
+    t.add<ActivateBackCamCAR>("ActivateBackCamCAR");
+    t.add<Interior>("Interior");
+    t.add<LedController>("LedController");
+    t.add<LicensePlate>("LicensePlate");
+    t.add<ActivateGirofar>("ActivateGirofar");
+    t.add<CabinLightsScript>("CabinLightsScript");
+    t.add<AssignFlare>("AssignFlare");
+    t.add<LoadCarSelected>("LoadCarSelected");
+    t.add<ReturnToGarage>("ReturnToGarage");
 }
 
 void registerGameScenes(Engine& engine) {
     engine.scenes().add(0, "CarSelection", buildGarageScene);
-    engine.scenes().add(1, "Gameplay", [](Scene&) {});
+    engine.scenes().add(1, "Gameplay", buildGameplayScene);
 }
 
 }  // namespace gd

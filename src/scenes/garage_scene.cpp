@@ -3,10 +3,12 @@
 #include <string>
 
 #include "ads/watch_ad_vehicle2.h"
+#include "customisation/car_accessories.h"
 #include "garage/car_select_menu.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/car_templates.h"
@@ -47,6 +49,10 @@ void buildRoom(Scene& scene) {
     auto floor = std::make_shared<Mesh>();
     meshes::addBox(*floor, {24, 0.1f, 24}, {0, -0.05f, 0});
     addPart("Floor", floor, meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, 0.85f));
+    // The displayed car can be released onto its wheels (the slot-1 template is), so the floor is solid.
+    auto& floorCollider = room.findChild("Floor")->addComponent<BoxCollider>();
+    floorCollider.setSize({24, 1, 24});
+    floorCollider.setCenter({0, -0.5f, 0});
     auto walls = std::make_shared<Mesh>();
     meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, -9});
     meshes::addBox(*walls, {0.3f, 7, 24}, {-10, 3.5f, 0});
@@ -176,6 +182,16 @@ void buildGarageScene(Scene& scene) {
     ui::buttonOf(freeCash).bind(cash, "FreeCash");
     cash.FreeCashbut = ObjectRef(freeCash);
     scene.createObject("FreeCash").addComponent<FreeCash>().FreeCashButton = ObjectRef(freeCash);
+
+    // The number plate: typed here, confirmed with the input's end of editing, shown on every car.
+    GameObject& plateInput = ui::panel(scene, hud, "user_input", {{0, 0}, {250, 80}, {420, 90}}, ui::kButton);
+    auto& plateField = plateInput.addComponent<InputField>();
+    plateField.characterLimit = 10;
+    plateField.placeholder = "NUMBER PLATE";
+    auto& plate = scene.createObject("LicensePlateControl").addComponent<LicensePlate>();
+    plate.menu = true;
+    plate.user_input = ObjectRef(plateInput);
+    plateField.onEndEdit.emplace_back(plate, "SetLicense", scene.engine().types());
 
     GameObject& overlays = ui::canvas(scene, "OverlayCanvas", 10);
     GameObject& black = ui::fullScreen(scene, overlays, "BlackScreen", {0, 0, 0, 1});

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/render_types.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace gd {
 
@@ -46,13 +47,16 @@ void CarCamera::setUp() {
 }
 
 bool CarCamera::offers(Mode m) const {
+    // A car without a cockpit or a wheel-arch camera position does not offer those views.
+    const CarController* car = nullptr;
+    if (GameObject* o = followed()) car = o->getComponent<CarController>();
     switch (m) {
         case Mode::TPS:
             return true;
         case Mode::FPS:
-            return useFPS;
+            return useFPS && (!car || car->offersHoodView);
         case Mode::WHEEL:
-            return useWHEEL;
+            return useWHEEL && (!car || car->offersWheelView);
         case Mode::FIXED:
             return useFIXED;
         case Mode::CINEMATIC:
@@ -105,6 +109,10 @@ void CarCamera::lateUpdate() {
     }
 
     const InputState& in = engine().input();
+    // The device layer's edges are not trusted here: a held key changes the view once.
+    const bool cameraHeld = in.held("camera");
+    if (cameraHeld && !m_cameraHeld && acceptsViewInput()) ChangeCamera();
+    m_cameraHeld = cameraHeld;
     const bool orbiting = in.pointerHeld && !in.pointerOverUi && glm::length(in.pointerDelta) > 0.0f;
     if (orbiting && useOrbitInTPSCameraMode) {
         orbitX += in.pointerDelta.x * orbitXSpeed;

@@ -46,6 +46,8 @@ class CarCamera : public Component {
 
     /// Views this camera offers (a car may lack a hood or wheel view).
     bool useFPS = true, useWHEEL = true, useFIXED = true, useCINEMATIC = true, useTOP = true;
+    /// The player's "camera" input moves to the next view.
+    bool changeViewOnInput = true;
 
     /// Runs the camera's set-up again (the garage calls this for each car it displays).
     void setUp();
@@ -80,6 +82,8 @@ class CarCamera : public Component {
     virtual void afterOrbitStep() {}
     /// After the camera has placed itself for this frame.
     virtual void afterCameraStep() {}
+    /// Whether the player's "camera" input changes the view now.
+    virtual bool acceptsViewInput() const { return changeViewOnInput; }
 
     GameObject* followed() const;
 
@@ -94,6 +98,7 @@ class CarCamera : public Component {
     glm::vec3 m_lastTargetPos{0.0f};
     bool m_haveLast = false;
     glm::vec3 m_fixedPosition{0.0f};
+    bool m_cameraHeld = false;
 };
 
 }  // namespace gd

@@ -1,0 +1,92 @@
+// Drives every car flat out down the gameplay map's long straight and times one fixed step.
+// Usage: bench_vehicle [slot]   (all thirteen slots when no slot is given)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "customisation/vehicle_controller.h"
+#include "platform/core/engine.h"
+#include "platform/store/save_store.h"
+#include "scenes/car_catalogue.h"
+#include "scenes/game_scenes.h"
+#include "scenes/gameplay_scene.h"
+
+using namespace gd;
+
+namespace {
+
+struct Run {
+    Engine engine;
+    SaveStore store;
+    explicit Run(int slot) {
+        engine.setStore(&store);
+        engine.log().setSink([](std::string_view) {});
+        registerGameTypes(engine);
+        registerGameScenes(engine);
+        store.SetInt("carsel", slot);
+        engine.loadSceneNow(1);
+        engine.frame(1.0 / 60);
+    }
+    VehicleController& car() { return *engine.activeScene()->first<VehicleController>(); }
+};
+
+struct Result {
+    double zeroToHundred = -1;  // s
+    float topSpeed = 0;         // km/h
+};
+
+Result straight(int slot) {
+    Run r(slot);
+    r.engine.input().actions["gas"] = 1.0f;
+    Result out;
+    const double dt = 1.0 / 60;
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        r.engine.frame(dt);
+        VehicleController& c = r.car();
+        if (out.zeroToHundred < 0 && c.speed >= 100.0f) out.zeroToHundred = (frame + 1) * dt;
+        out.topSpeed = std::max(out.topSpeed, c.speed);
+        if (c.gameObject().position().z >= kStraightEnd - 20.0f) break;
+    }
+    return out;
+}
+
+void stepCost() {
+    Run r(9);
+    r.engine.input().actions["gas"] = 1.0f;
+    r.engine.input().actions["right"] = 0.3f;
+    Scene& scene = *r.engine.activeScene();
+    std::vector<double> us;
+    const double dt = 1.0 / 60;
+    for (int i = 0; i < 4000; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.runFixedStep(dt);
+        const auto t1 = std::chrono::steady_clock::now();
+        scene.runUpdate();
+        scene.runLateUpdate();
+        if (i >= 200) us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    std::sort(us.begin(), us.end());
+    std::printf("\nfixed step with the player's car (slot 9, %zu steps): p50 %.1f us, p99 %.1f us\n",
+                us.size(), us[us.size() / 2], us[us.size() * 99 / 100]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    std::printf("| slot | car | 0-100 km/h | top speed on the straight |\n|---|---|---|---|\n");
+    for (int k = 1; k <= 13; ++k) {
+        if (only && k != only) continue;
+        const Result res = straight(k);
+        if (res.zeroToHundred < 0)
+            std::printf("| %d | %s | never | %.0f km/h |\n", k, carInfo(k).name, res.topSpeed);
+        else
+            std::printf("| %d | %s | %.2f s | %.0f km/h |\n", k, carInfo(k).name, res.zeroToHundred,
+                        res.topSpeed);
+    }
+    stepCost();
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/types.h"
+
+namespace gd {
+
+/// The HUD panel showing the rear camera's picture, switched by the reverse gear.
+class ActiateBackCamUI final : public ComponentT<ActiateBackCamUI> {
+  public:
+    ObjectRef BackCam_RenderTex;
+    /// Shows the rear-view panel.
+    void Activateit();
+    /// Hides it.
+    void Dectivateit();
+    static void describe(TypeBuilder<ActiateBackCamUI>& t);
+};
+
+/// The rear camera on the car, switched by the reverse gear.
+class ActivateBackCamCAR final : public ComponentT<ActivateBackCamCAR> {
+  public:
+    ObjectRef Back_Cam;
+    /// Switches the rear camera on.
+    void ActivateIt();
+    /// Switches it off.
+    void DectivateIt();
+    void onCloned(const CloneMap& map) override;
+    static void describe(TypeBuilder<ActivateBackCamCAR>& t);
+};
+
+/// Offers the cabin-light buttons only in the cockpit view, as saved under "cam".
+class Interior final : public ComponentT<Interior> {
+  public:
+    ObjectRef CabinLightButtons;
+    /// "cam" 1 shows the buttons, 2 hides them, anything else leaves them.
+    void CheckInterior();
+    static void describe(TypeBuilder<Interior>& t);
+};
+
+}  // namespace gd

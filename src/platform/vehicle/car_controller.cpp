@@ -1,0 +1,661 @@
+#include "platform/vehicle/car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_access.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/render_types.h"
+
+namespace gd {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+constexpr float kAirDensity = 1.2f;
+constexpr int kCurvePoints = 64;
+
+void showIf(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get(); o && o->activeSelf() != on) o->setActive(on);
+}
+
+void mix(std::uint64_t& h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+
+}  // namespace
+
+struct CarController::Sim {
+    PhysicsWorld* world = nullptr;
+    btRigidBody* chassis = nullptr;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    btRaycastVehicle::btVehicleTuning tuning;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::shared_ptr<Mesh> ownMesh;  // the dented copy of the body mesh
+    std::vector<glm::vec3> pristine;
+};
+
+CarController::SimSlot::SimSlot() = default;
+CarController::SimSlot::SimSlot(const SimSlot&) {}
+CarController::SimSlot::~SimSlot() = default;
+
+CarController::CarController() = default;
+CarController::CarController(const CarController& o) = default;
+CarController::~CarController() = default;
+
+RigidBody* CarController::body() const { return gameObject().getComponent<RigidBody>(); }
+
+void CarController::onCloned(const CloneMap& map) {
+    for (auto& w : wheels) w.model = map.map(w.model);
+    for (auto* r : {&headLights, &highBeams, &brakeLights, &reverseLights, &indicatorLeft, &indicatorRight,
+                    &damageBody})
+        *r = map.map(*r);
+}
+
+void CarController::awake() {
+    // A car that is driven externally, or set to, starts with its engine running.
+    if (runEngineAtAwake || externalController) {
+        engineRunning = true;
+        fuelInput = 1.0f;
+        engineRPM = minEngineRPM;
+    }
+    rebuildTorqueCurve();
+    m_gear = m_targetGear = 1;
+    direction = 1;
+    currentGear = 0;
+    NGear = false;
+    if (playerCar) scene().service<VehicleManager>().registerPlayerVehicle(*this, canControl, engineRunning);
+}
+
+void CarController::onEnable() { scene().service<VehicleManager>().add(*this); }
+
+void CarController::onDisable() {
+    if (auto* m = scene().findService<VehicleManager>()) m->remove(*this);
+    dropVehicle();
+    m_haveLastVelocity = false;
+    m_parked = false;
+}
+
+void CarController::ensureVehicle() {
+    RigidBody* rb = body();
+    if (!rb || !rb->isActiveAndEnabled()) {
+        dropVehicle();
+        return;
+    }
+    PhysicsWorld& pw = scene().service<PhysicsWorld>();
+    if (pw.isShutDown()) return;
+    if (!rb->inWorld()) return;
+    bullet::syncNow(pw);
+    btRigidBody* chassis = bullet::rigidBody(*rb);
+    if (!chassis) return;
+    // A car nobody drives is parked: its body sleeps where it was put, so it neither settles
+    // nor creeps, until something knocks it awake.
+    if (!canControl && !rb->isKinematic()) {
+        if (!m_parked) {
+            chassis->setLinearVelocity(btVector3(0, 0, 0));
+            chassis->setAngularVelocity(btVector3(0, 0, 0));
+            chassis->forceActivationState(ISLAND_SLEEPING);
+            m_parked = true;
+        }
+        if (chassis->getActivationState() == ISLAND_SLEEPING) {
+            dropVehicle();
+            return;
+        }
+    }
+    if (m_sim.p && m_sim.p->chassis == chassis && m_sim.p->vehicle) return;
+    dropVehicle();
+    auto sim = std::make_unique<Sim>();
+    sim->world = &pw;
+    sim->chassis = chassis;
+    sim->raycaster = bullet::makeVehicleRaycaster(pw, *rb);
+    sim->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.9f;
+    sim->tuning.m_maxSuspensionForce = rb->mass() * kGravity * 4.0f;
+    sim->vehicle = std::make_unique<btRaycastVehicle>(sim->tuning, chassis, sim->raycaster.get());
+    btRaycastVehicle& v = *sim->vehicle;
+    v.setCoordinateSystem(0, 1, 2);
+    const glm::vec3 com = rb->centerOfMass();
+    for (const Wheel& w : wheels) {
+        // Connection points are the tops of the suspension, in the body's centre-of-mass frame.
+        const glm::vec3 top = w.position + glm::vec3(0, suspensionRestLength, 0) - com;
+        btWheelInfo& info = v.addWheel(bullet::toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                       suspensionRestLength, wheelRadius, sim->tuning, w.front);
+        info.m_suspensionStiffness = suspensionStiffness;
+        info.m_wheelsDampingCompression = suspensionCompression;
+        info.m_wheelsDampingRelaxation = suspensionRelaxation;
+        info.m_frictionSlip = frictionSlip;
+        info.m_rollInfluence = rollInfluence;
+        info.m_maxSuspensionForce = sim->tuning.m_maxSuspensionForce;
+        info.m_maxSuspensionTravelCm = sim->tuning.m_maxSuspensionTravelCm;
+    }
+    v.resetSuspension();
+    if (canControl) chassis->setActivationState(DISABLE_DEACTIVATION);
+    if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(pw)) dw->addAction(&v);
+    m_sim.p = std::move(sim);
+}
+
+void CarController::dropVehicle() {
+    if (!m_sim.p) return;
+    Sim& s = *m_sim.p;
+    if (s.vehicle && s.world && !s.world->isShutDown())
+        if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(*s.world)) dw->removeAction(s.vehicle.get());
+    s.vehicle.reset();
+    s.raycaster.reset();
+    s.chassis = nullptr;
+}
+
+void CarController::rebuildTorqueCurve() {
+    m_torqueCurve.assign(kCurvePoints + 1, 0.0f);
+    const float peak = std::clamp(maxEngineTorqueAtRPM, 1000.0f, maxEngineRPM);
+    for (int i = 0; i <= kCurvePoints; ++i) {
+        const float rpm = maxEngineRPM * static_cast<float>(i) / kCurvePoints;
+        float f;
+        if (rpm <= peak) {
+            f = 0.45f + 0.55f * std::sin(1.5707963f * rpm / peak);
+        } else {
+            const float x = (rpm - peak) / std::max(1.0f, maxEngineRPM - peak);
+            f = 1.0f - 0.3f * x * x;
+        }
+        m_torqueCurve[static_cast<std::size_t>(i)] = f * maxEngineTorque;
+    }
+    m_curveBuiltFor = maxEngineTorque;
+}
+
+float CarController::torqueAt(float rpm) const {
+    if (m_torqueCurve.empty() || maxEngineRPM <= 0.0f) return 0.0f;
+    const float x = std::clamp(rpm / maxEngineRPM, 0.0f, 1.0f) * kCurvePoints;
+    const int i = std::min(static_cast<int>(x), kCurvePoints - 1);
+    const float t = x - static_cast<float>(i);
+    return m_torqueCurve[static_cast<std::size_t>(i)] * (1 - t) +
+           m_torqueCurve[static_cast<std::size_t>(i + 1)] * t;
+}
+
+void CarController::StartEngine() {
+    if (engineRunning || m_starting) return;
+    startSequence(engineStart());
+}
+
+Sequence CarController::engineStart() {
+    m_starting = true;
+    engineStartSoundPlaying = true;
+    ++startsPlayed;
+    co_await seconds(1.0);
+    engineStartSoundPlaying = false;
+    if (!m_starting) co_return;  // killed meanwhile
+    m_starting = false;
+    engineRunning = true;
+    fuelInput = 1.0f;
+}
+
+void CarController::KillEngine() {
+    m_starting = false;
+    fuelInput = 0.0f;
+    engineRunning = false;
+}
+
+void CarController::SetEngine(bool state) {
+    if (state)
+        StartEngine();
+    else
+        KillEngine();
+}
+
+void CarController::setLights(bool low, bool high) {
+    lowBeamHeadLightsOn = low || high;
+    highBeamHeadLightsOn = high;
+}
+
+void CarController::setIndicators(IndicatorsOn state) {
+    indicatorsOn = state;
+    m_indicatorClock = 0.0f;
+}
+
+void CarController::stopReversingSound() {
+    reversingSoundOn = false;
+    reversingSoundVolume = 0.0f;
+    reversingSoundPitch = 0.0f;
+}
+
+void CarController::update() {
+    // The player's devices are read once a frame; the physics steps of the frame use them.
+    if (playerCar && canControl && !externalController) {
+        const InputState& in = engine().input();
+        auto* mgr = scene().findService<VehicleManager>();
+        const DrivingInput screen = mgr ? mgr->onScreenInput() : DrivingInput{};
+        DrivingInput live;
+        live.gas = std::max(in.action("gas"), screen.gas);
+        live.brake = std::max(in.action("brake"), screen.brake);
+        live.handbrake = std::max(in.action("handbrake"), screen.handbrake);
+        live.nos = std::max(in.action("nos"), screen.nos);
+        live.steer = std::clamp(in.action("right") - in.action("left") + screen.steer, -1.0f, 1.0f);
+        // Edges are found here rather than trusted from the device layer, so a held key shifts once.
+        auto rising = [&](const char* name, bool& last) {
+            const bool now = in.held(name);
+            const bool edge = now && !last;
+            last = now;
+            return edge;
+        };
+        live.shiftUp = m_frameInput.shiftUp || rising("shiftup", m_heldShiftUp);
+        live.shiftDown = m_frameInput.shiftDown || rising("shiftdown", m_heldShiftDown);
+        if (rising("lights", m_heldLights)) {
+            if (!lowBeamHeadLightsOn)
+                setLights(true, false);
+            else if (!highBeamHeadLightsOn)
+                setLights(true, true);
+            else
+                setLights(false, false);
+        }
+        if (rising("indicatorleft", m_heldIndicatorLeft))
+            setIndicators(indicatorsOn == IndicatorsOn::Left ? IndicatorsOn::Off : IndicatorsOn::Left);
+        if (rising("indicatorright", m_heldIndicatorRight))
+            setIndicators(indicatorsOn == IndicatorsOn::Right ? IndicatorsOn::Off : IndicatorsOn::Right);
+        hornOn = in.held("horn");
+        m_frameInput = live;
+    }
+
+    if (repairNow) {
+        repair();
+        repairNow = false;
+    }
+
+    const float dt = static_cast<float>(time().deltaTime);
+    m_indicatorClock += dt;
+    indicatorLampOn = indicatorsOn != IndicatorsOn::Off && std::fmod(m_indicatorClock, 1.0f) < 0.5f;
+    const float rpmShare = maxEngineRPM > 0 ? std::clamp(engineRPM / maxEngineRPM, 0.0f, 1.0f) : 0.0f;
+    engineSoundVolume =
+        engineRunning ? maxEngineSoundVolume * (0.35f + 0.45f * rpmShare + 0.2f * gasInput) : 0.0f;
+    engineSoundPitch = 0.55f + 1.45f * rpmShare;
+    applyLamps();
+}
+
+void CarController::applyLamps() {
+    showIf(headLights, lowBeamHeadLightsOn || highBeamHeadLightsOn);
+    showIf(highBeams, highBeamHeadLightsOn);
+    showIf(brakeLights, brakeInput > 0.1f);
+    showIf(reverseLights, direction == -1);
+    const bool left = indicatorsOn == IndicatorsOn::Left || indicatorsOn == IndicatorsOn::All;
+    const bool right = indicatorsOn == IndicatorsOn::Right || indicatorsOn == IndicatorsOn::All;
+    showIf(indicatorLeft, left && indicatorLampOn);
+    showIf(indicatorRight, right && indicatorLampOn);
+}
+
+void CarController::lateUpdate() {
+    if (!m_sim.p || !m_sim.p->vehicle) return;
+    btRaycastVehicle& v = *m_sim.p->vehicle;
+    for (int i = 0; i < v.getNumWheels() && i < 4; ++i) {
+        GameObject* model = wheels[static_cast<std::size_t>(i)].model.get();
+        if (!model) continue;
+        // Placing a wheel clears Bullet's contact flag; it must still say what the step found.
+        const bool contact = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
+        v.updateWheelTransform(i, false);
+        v.getWheelInfo(i).m_raycastInfo.m_isInContact = contact;
+        const btTransform& t = v.getWheelInfo(i).m_worldTransform;
+        model->setPosition(bullet::toGlm(t.getOrigin()));
+        model->setRotation(bullet::toGlm(t.getRotation()));
+    }
+}
+
+void CarController::requestGear(int gear) {
+    const int top = static_cast<int>(gearRatio.size());
+    gear = std::clamp(gear, -1, top);
+    if (gear == m_gear || changingGear) return;
+    m_targetGear = gear;
+    changingGear = true;
+    m_shiftTimer = gearShiftingDelay;
+}
+
+void CarController::finishGearChange() {
+    m_gear = m_targetGear;
+    changingGear = false;
+    currentGear = std::max(0, m_gear - 1);
+    NGear = m_gear == 0;
+    m_shiftCooldown = 0.5f;
+    onGearChangeEnd();
+    direction = m_gear < 0 ? -1 : m_gear == 0 ? 0 : 1;
+}
+
+void CarController::gearbox(float fwdKmh, const DrivingInput& in) {
+    const bool automatic = [&] {
+        auto* m = scene().findService<VehicleManager>();
+        return !m || m->settings.useAutomaticGear;
+    }();
+    const int top = static_cast<int>(gearRatio.size());
+    if (!changingGear) {
+        if (automatic) {
+            const float wheelRpm = std::fabs(fwdKmh) / 3.6f / (6.2831853f * wheelRadius) * 60.0f;
+            if (m_gear >= 1) {
+                if (in.brake > 0.1f && in.gas < 0.05f && fwdKmh < 2.0f) {
+                    requestGear(-1);  // holding the brake at a standstill selects reverse
+                } else if (m_shiftCooldown <= 0.0f) {
+                    const float up = maxEngineRPM * 0.93f;
+                    if (m_gear < top && engineRPM >= up && fwdKmh > 5.0f) {
+                        requestGear(m_gear + 1);
+                    } else if (m_gear > 1) {
+                        const float lower =
+                            wheelRpm * gearRatio[static_cast<std::size_t>(m_gear - 2)] * finalRatio;
+                        const bool lugging = engineRPM < maxEngineRPM * (in.gas > 0.5f ? 0.55f : 0.35f);
+                        if (lugging && lower < up * 0.88f) requestGear(m_gear - 1);
+                    }
+                }
+            } else if (m_gear == -1) {
+                if (in.gas > 0.1f && in.brake < 0.05f && fwdKmh > -2.0f) requestGear(1);
+            } else {
+                if (in.gas > 0.1f) requestGear(1);
+                if (in.brake > 0.1f && std::fabs(fwdKmh) < 2.0f) requestGear(-1);
+            }
+        } else {
+            if (in.shiftUp && m_gear < top) requestGear(m_gear + 1);
+            // Reverse only from (nearly) standing still, so a mis-shift cannot wreck the gearbox.
+            if (in.shiftDown && m_gear > -1 && (m_gear > 0 || fwdKmh < 5.0f)) requestGear(m_gear - 1);
+        }
+    }
+    if (direction == -1 && !reversingSoundOn && engineRunning) {
+        reversingSoundOn = true;
+        reversingSoundVolume = 0.5f;
+        reversingSoundPitch = 1.0f;
+    }
+    onGearboxStep();
+}
+
+void CarController::vehicleStep(float dt) {
+    ensureVehicle();
+    RigidBody* rb = body();
+    if (!m_sim.p || !m_sim.p->vehicle || !rb) return;
+    Sim& sim = *m_sim.p;
+    btRaycastVehicle& v = *sim.vehicle;
+    btRigidBody& ch = *sim.chassis;
+
+    const glm::vec3 vel = rb->velocity();
+    speed = glm::length(vel) * 3.6f;
+    if (maxEngineTorque != m_curveBuiltFor) rebuildTorqueCurve();
+    const glm::quat rot = bullet::toGlm(ch.getWorldTransform().getRotation());
+    const glm::vec3 fwdAxis = rot * glm::vec3(0, 0, 1);
+    const glm::vec3 rightAxis = rot * glm::vec3(1, 0, 0);
+    const float fwdKmh = glm::dot(vel, fwdAxis) * 3.6f;
+
+    // Collisions: a change of velocity no tyre can make is an impact.
+    if (m_haveLastVelocity && useDamage && !rb->isKinematic()) {
+        const glm::vec3 dv = vel - m_lastVelocity;
+        const float hit = glm::length(dv);
+        if (hit > 2.5f) dent(rb->gameObject().position(), -dv / hit, std::min(0.25f, (hit - 2.5f) * 0.03f));
+    }
+    m_lastVelocity = vel;
+    m_haveLastVelocity = true;
+
+    DrivingInput in;
+    if (canControl && !externalController) {
+        auto& mgr = scene().service<VehicleManager>();
+        in = mgr.stepInput(*this, m_frameInput);
+        m_frameInput.shiftUp = m_frameInput.shiftDown = false;
+    }
+    m_shiftCooldown -= dt;
+
+    if (canControl) gearbox(fwdKmh, in);
+    if (changingGear) {
+        m_shiftTimer -= dt;
+        if (m_shiftTimer <= 1e-6f) finishGearChange();
+    }
+
+    const bool automatic = scene().service<VehicleManager>().settings.useAutomaticGear;
+    // With the automatic box in reverse, the pedals swap: the brake pedal drives backwards.
+    float throttle = in.gas, braking = in.brake;
+    if (automatic && m_gear == -1) std::swap(throttle, braking);
+    const bool revCutBefore = m_revCut;
+    m_revCut = engineRPM >= maxEngineRPM || (revCutBefore && engineRPM > maxEngineRPM - 300.0f);
+    if (permanentGas && canControl && engineRunning && !changingGear && !m_revCut) throttle = 1.0f;
+    if (!canControl) {
+        throttle = 0.0f;
+        braking = 1.0f;  // an uncontrolled car stays parked
+    }
+    gasInput = throttle;
+    brakeInput = braking;
+    handbrakeInput = in.handbrake;
+    steerInput = in.steer;
+    if (m_revCut || fuelInput <= 0.0f) throttle = 0.0f;
+
+    // Engine speed: coupled to the wheels in gear, with a slipping clutch at low road speed.
+    const float ratio = m_gear > 0   ? gearRatio[static_cast<std::size_t>(m_gear - 1)] * finalRatio
+                        : m_gear < 0 ? reverseGearRatio * finalRatio
+                                     : 0.0f;
+    const float wheelRpm = std::fabs(fwdKmh) / 3.6f / (6.2831853f * wheelRadius) * 60.0f;
+    float targetRpm;
+    if (!engineRunning) {
+        targetRpm = 0.0f;
+    } else if (m_gear == 0 || changingGear) {
+        targetRpm = minEngineRPM + throttle * (maxEngineRPM - minEngineRPM);
+    } else {
+        const float clutch = minEngineRPM + throttle * (maxEngineTorqueAtRPM * 0.55f - minEngineRPM);
+        targetRpm = std::max(wheelRpm * ratio, std::max(minEngineRPM, clutch));
+    }
+    const float rate = (m_gear == 0 || changingGear || !engineRunning) ? 6.0f : 14.0f;
+    engineRPM += (targetRpm - engineRPM) * std::min(1.0f, rate * dt);
+    engineRPM = std::clamp(engineRPM, 0.0f, maxEngineRPM + 150.0f);
+
+    if (useFuelConsumption && engineRunning) {
+        fuelTank -= engineRPM / 10000.0f * fuelConsumptionRate * dt;
+        if (fuelTank <= 0.0f) {
+            fuelTank = 0.0f;
+            fuelInput = 0.0f;
+        }
+    }
+    if (useEngineHeat) {
+        const float hot =
+            engineRunning ? 70.0f + 45.0f * (engineRPM / maxEngineRPM) * (0.5f + 0.5f * throttle) : 15.0f;
+        engineHeat += (hot - engineHeat) * std::min(1.0f, 0.03f * dt);
+    }
+    turboBoost = useTurbo
+                     ? std::clamp(turboBoost + (throttle * engineRPM / maxEngineRPM * 30.0f - turboBoost) *
+                                                   std::min(1.0f, 2.5f * dt),
+                                  0.0f, 30.0f)
+                     : 0.0f;
+    const bool nos = useNOS && in.nos > 0.1f && NoS > 0.0f && throttle > 0.1f;
+    NoS = std::clamp(NoS + (nos ? -20.0f : 2.0f) * dt, 0.0f, 100.0f);
+
+    if (rb->isKinematic()) {
+        ABSAct = ESPAct = false;
+        return;
+    }
+    if (canControl) ch.activate(true);
+
+    // Engine force at the driven wheels: none above the top speed, with the engine off, in
+    // neutral or during a shift.
+    float driveForce = 0.0f;
+    const bool drive =
+        engineRunning && !changingGear && m_gear != 0 && !(speed > maxspeed) && braking < 0.05f;
+    if (drive) {
+        float torque = torqueAt(engineRPM) * throttle * fuelInput;
+        if (useTurbo) torque *= 1.0f + 0.25f * turboBoost / 30.0f;
+        if (nos) torque *= 1.35f;
+        driveForce = torque * ratio * drivetrainEfficiency / wheelRadius * (m_gear < 0 ? -1.0f : 1.0f);
+    }
+    const bool coupled = engineRunning && !changingGear && m_gear != 0 && throttle < 0.05f;
+    const float engineBrake =
+        coupled ? 0.08f * maxEngineTorque * ratio / wheelRadius * (engineRPM / maxEngineRPM) : 0.0f;
+
+    // Steering: full lock when parking, a narrow range at speed.
+    const float steerTarget = std::clamp(in.steer, -1.0f, 1.0f);
+    const float steerRate = steeringSpeed * (std::fabs(steerTarget) < std::fabs(m_steer) ? 1.6f : 1.0f);
+    m_steer += std::clamp(steerTarget - m_steer, -steerRate * dt, steerRate * dt);
+    const float t = std::clamp(speed / std::max(1.0f, highspeedsteerAngleAtspeed), 0.0f, 1.0f);
+    const float maxAngle = steerAngle + (highspeedsteerAngle - steerAngle) * t;
+    const float steerRad = glm::radians(m_steer * maxAngle);
+
+    // Stability control: yaw beyond what the steering asks for (or a big slide) is damped.
+    const glm::vec3 omega = rb->angularVelocity();
+    const float yaw = glm::dot(omega, rot * glm::vec3(0, 1, 0));
+    const float vf = fwdKmh / 3.6f;
+    const float wheelbase = std::max(1.0f, wheels[0].position.z - wheels[2].position.z);
+    float wantYaw = vf * std::tan(steerRad) / wheelbase;
+    const float gripYaw = frictionSlip * kGravity * 0.85f / std::max(3.0f, std::fabs(vf));
+    wantYaw = std::clamp(wantYaw, -gripYaw, gripYaw);
+    const float slip = std::atan2(glm::dot(vel, rightAxis), std::max(1.0f, std::fabs(vf)));
+    ESPAct = false;
+    float espBrakeLeft = 0.0f, espBrakeRight = 0.0f;
+    if (ESP && speed > 20.0f && in.handbrake < 0.1f && m_gear >= 0) {
+        const float excess = std::fabs(yaw - wantYaw) - ESPThreshold;
+        const bool overs = std::fabs(yaw) > std::fabs(wantYaw) && excess > 0.0f;
+        if (overs || std::fabs(slip) > 0.2f) {
+            ESPAct = true;
+            const btVector3 invI = ch.getInvInertiaDiagLocal();
+            const float iy = invI.y() > 0 ? 1.0f / invI.y() : 0.0f;
+            const float correction = (wantYaw - yaw) * 0.12f;
+            ch.applyTorqueImpulse(bullet::toBt(rot * glm::vec3(0, correction * iy, 0)));
+            (yaw > 0 ? espBrakeLeft : espBrakeRight) = 0.35f;
+            driveForce *= 0.5f;
+        }
+    }
+
+    // Per wheel: drive and brake forces capped by the tyre's grip under its current load.
+    ABSAct = false;
+    m_absClock += dt;
+    const bool front4 = wheelTypeChoise == WheelType::FWD;
+    const bool rear4 = wheelTypeChoise == WheelType::RWD;
+    for (int i = 0; i < v.getNumWheels() && i < 4; ++i) {
+        btWheelInfo& w = v.getWheelInfo(i);
+        const bool front = wheels[static_cast<std::size_t>(i)].front;
+        const float load = std::max(0.0f, static_cast<float>(w.m_wheelsSuspensionForce));
+        const float grip = load * frictionSlip;
+        const bool driven = front4 ? front : rear4 ? !front : true;
+        float share = 0.0f;
+        if (driven) share = (wheelTypeChoise == WheelType::AWD) ? (front ? 0.2f : 0.3f) : 0.5f;
+        float force = driveForce * share;
+        force = std::clamp(force, -grip, grip);
+        w.m_frictionSlip = frictionSlip;
+
+        float brakeForce = braking * brakeTorque / wheelRadius;
+        if (!front && in.handbrake > 0.1f) {
+            brakeForce += in.handbrake * handbrakeTorque / wheelRadius;
+            w.m_frictionSlip = frictionSlip * 0.55f;  // rear tyres let go so the car can be flicked round
+        }
+        const float espShare = (i % 2 == 0) ? espBrakeLeft : espBrakeRight;
+        if (front && espShare > 0.0f) brakeForce += espShare * grip;
+        if (driven) brakeForce += engineBrake * share;
+        if (force == 0.0f && brakeForce == 0.0f && speed < 1.0f) brakeForce = 0.02f * load;  // no creeping
+        if (brakeForce > grip * 0.92f) {
+            if (ABS && braking > 0.05f && in.handbrake < 0.1f && speed > 8.0f) {
+                // Hold the tyre at the edge of its grip, with the pulse a driver feels in the pedal.
+                const float pulse = std::fmod(m_absClock, 0.1f) < 0.05f ? 0.92f : 0.8f;
+                brakeForce = grip * pulse;
+                ABSAct = true;
+            } else if (speed > 8.0f) {
+                // A locked wheel slides: less braking than at the limit, and hardly any side grip.
+                brakeForce = grip * 0.8f;
+                w.m_frictionSlip = std::min(w.m_frictionSlip, frictionSlip * 0.3f);
+            }
+        }
+        v.applyEngineForce(force, i);
+        // Bullet reads the brake as the most impulse the tyre may apply this step.
+        v.setBrake(force != 0.0f ? 0.0f : brakeForce * dt, i);
+        if (front) v.setSteeringValue(steerRad, i);
+    }
+
+    // Air and rolling resistance.
+    const float vms = glm::length(vel);
+    if (vms > 0.3f) {
+        const float drag =
+            0.5f * kAirDensity * dragCoefficient * vms * vms + rollingResistance * rb->mass() * kGravity;
+        ch.applyCentralForce(bullet::toBt(-vel / vms * drag));
+    }
+}
+
+void CarController::dent(const glm::vec3& worldPoint, const glm::vec3& dir, float depth) {
+    GameObject* bodyObj = damageBody.get();
+    if (!bodyObj || depth <= 0.0f) return;
+    auto* r = bodyObj->getComponent<MeshRenderer>();
+    if (!r || !r->mesh || !m_sim.p) return;
+    Sim& s = *m_sim.p;
+    if (!s.ownMesh) {
+        // The template's mesh is shared by every copy: dents go into this car's own copy.
+        s.ownMesh = std::make_shared<Mesh>(*r->mesh);
+        s.pristine = s.ownMesh->positions;
+        r->mesh = s.ownMesh;
+    }
+    const glm::mat4 toLocal = glm::inverse(bodyObj->worldMatrix());
+    const glm::vec3 localDir = glm::normalize(glm::vec3(toLocal * glm::vec4(dir, 0.0f)));
+    const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(worldPoint, 1.0f));
+    // The impact lands on the side of the body facing the hit.
+    float reach = 0.0f;
+    for (const auto& p : s.ownMesh->positions) reach = std::max(reach, glm::dot(p - centre, -localDir));
+    const glm::vec3 impact = centre - localDir * reach;
+    for (auto& p : s.ownMesh->positions) {
+        const float d = glm::length(p - impact);
+        if (d < 0.9f) p += localDir * depth * (1.0f - d / 0.9f);
+    }
+    ++s.ownMesh->version;
+    damage += depth;
+}
+
+void CarController::repair() {
+    damage = 0.0f;
+    if (!m_sim.p || !m_sim.p->ownMesh) return;
+    m_sim.p->ownMesh->positions = m_sim.p->pristine;
+    ++m_sim.p->ownMesh->version;
+}
+
+bool CarController::wheelGrounded(int i) const {
+    if (!m_sim.p || !m_sim.p->vehicle || i < 0 || i >= m_sim.p->vehicle->getNumWheels()) return false;
+    return m_sim.p->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+}
+
+float CarController::wheelSkid(int i) const {
+    if (!m_sim.p || !m_sim.p->vehicle || i < 0 || i >= m_sim.p->vehicle->getNumWheels()) return 1.0f;
+    return m_sim.p->vehicle->getWheelInfo(i).m_skidInfo;
+}
+
+CarController::Snapshot CarController::snapshot() const {
+    return Snapshot{engineRPM,    engineHeat,    fuelTank,        turboBoost,       NoS,
+                    m_steer,      m_shiftTimer,  m_shiftCooldown, m_indicatorClock, m_gear,
+                    m_targetGear, direction,     currentGear,     changingGear,     NGear,
+                    m_revCut,     engineRunning, fuelInput};
+}
+
+void CarController::restore(const Snapshot& s) {
+    engineRPM = s.engineRPM;
+    engineHeat = s.engineHeat;
+    fuelTank = s.fuelTank;
+    turboBoost = s.turboBoost;
+    NoS = s.NoS;
+    m_steer = s.steer;
+    m_shiftTimer = s.shiftTimer;
+    m_shiftCooldown = s.shiftCooldown;
+    m_indicatorClock = s.indicatorClock;
+    m_gear = s.gear;
+    m_targetGear = s.targetGear;
+    direction = s.direction;
+    currentGear = s.currentGear;
+    changingGear = s.changingGear;
+    NGear = s.NGear;
+    m_revCut = s.revCut;
+    engineRunning = s.engineRunning;
+    fuelInput = s.fuelInput;
+    m_haveLastVelocity = false;
+}
+
+std::uint64_t CarController::stateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    const GameObject& o = gameObject();
+    const glm::vec3 p = o.position();
+    const glm::quat q = o.rotation();
+    mix(h, &p, sizeof p);
+    mix(h, &q, sizeof q);
+    if (RigidBody* rb = body()) {
+        const glm::vec3 v = rb->velocity(), w = rb->angularVelocity();
+        mix(h, &v, sizeof v);
+        mix(h, &w, sizeof w);
+    }
+    const Snapshot s = snapshot();
+    mix(h, &s.engineRPM, sizeof(float) * 9);
+    mix(h, &s.gear, sizeof(int) * 4);
+    mix(h, &speed, sizeof speed);
+    return h;
+}
+
+}  // namespace gd

@@ -1,0 +1,190 @@
+#include "scenes/gameplay_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "customisation/car_accessories.h"
+#include "customisation/vehicle_controller.h"
+#include "garage/load_car_selected.h"
+#include "garage/vehicle_camera.h"
+#include "hud/rear_view.h"
+#include "hud/return_to_garage.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_types.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/vehicle_manager.h"
+#include "scenes/car_catalogue.h"
+#include "scenes/car_templates.h"
+#include "scenes/meshes.h"
+#include "scenes/ui_kit.h"
+
+namespace gd {
+
+namespace {
+
+constexpr float kRoadWidth = 16.0f;
+constexpr float kLoopRadius = 220.0f;  // the bends that close the straight into a loop
+
+void buildWorld(Scene& scene) {
+    GameObject& sun = scene.createObject("Sun");
+    sun.setLocalEulerDegrees({45, -35, 0});
+    auto& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = 1.0f;
+    GameObject& env = scene.createObject("Environment");
+    auto& e = env.addComponent<Environment>();
+    e.sun = Ref<Light>(light);
+    e.ambientColor = {0.4f, 0.42f, 0.48f};
+
+    // One infinite static plane is the ground everywhere (Bullet's rays against a kilometres-wide
+    // box are imprecise enough to miss the wheels' contacts).
+    GameObject& ground = scene.createObject("Ground");
+    ground.setLocalPosition({0, kGroundHeight, 0});
+    ground.addComponent<PlaneCollider>().setFriction(0.9f);
+    auto& gr = ground.addComponent<MeshRenderer>();
+    gr.mesh = meshes::box({6000, 0.1f, 6000}, {0, -0.06f, 0});
+    gr.materials = {meshes::material("Grass", {0.28f, 0.45f, 0.22f, 1}, 0.1f)};
+    gr.castShadows = false;
+
+    // The road: two long straights joined by half circles, drawn just above the ground.
+    auto asphalt = meshes::material("Asphalt", {0.16f, 0.16f, 0.17f, 1}, 0.3f);
+    auto paint = meshes::material("RoadLine", {0.92f, 0.92f, 0.9f, 1}, 0.2f);
+    GameObject& road = scene.createObject("Road");
+    const float len = kStraightEnd - kStraightStart;
+    const float mid = (kStraightEnd + kStraightStart) * 0.5f;
+    for (int side = 0; side < 2; ++side) {
+        GameObject& s = scene.createObject(side == 0 ? "LongStraight" : "BackStraight", &road);
+        s.setLocalPosition({side * 2.0f * kLoopRadius, kGroundHeight, mid});
+        auto& r = s.addComponent<MeshRenderer>();
+        auto mesh = meshes::box({kRoadWidth, 0.02f, len}, {0, 0.01f, 0});
+        for (float z = -len * 0.5f; z < len * 0.5f; z += 12.0f)
+            meshes::addBox(*mesh, {0.25f, 0.022f, 5.0f}, {0, 0.012f, z + 2.5f}, glm::vec4(3.0f));
+        r.mesh = mesh;
+        r.materials = {asphalt};
+        r.castShadows = false;
+    }
+    constexpr int kSegments = 36;
+    for (int end = 0; end < 2; ++end) {
+        const float cz = end == 0 ? kStraightEnd : kStraightStart;
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = 3.14159265f * (static_cast<float>(i) + 0.5f) / kSegments;
+            const float x = kLoopRadius - kLoopRadius * std::cos(a);
+            const float z = cz + (end == 0 ? 1.0f : -1.0f) * kLoopRadius * std::sin(a);
+            GameObject& seg =
+                scene.createObject("Bend" + std::to_string(end) + "_" + std::to_string(i), &road);
+            seg.setLocalPosition({x, kGroundHeight, z});
+            seg.setLocalEulerDegrees({0, glm::degrees(end == 0 ? a : -a), 0});
+            auto& r = seg.addComponent<MeshRenderer>();
+            r.mesh =
+                meshes::box({kRoadWidth, 0.02f, kLoopRadius * 3.1416f / kSegments + 0.6f}, {0, 0.01f, 0});
+            r.materials = {asphalt};
+            r.castShadows = false;
+        }
+    }
+    // Distance boards every 250 m along the straight give a sense of speed.
+    auto board = meshes::material("Board", {0.95f, 0.75f, 0.1f, 1}, 0.4f);
+    for (float z = kStraightStart + 250.0f; z < kStraightEnd; z += 250.0f) {
+        GameObject& b = scene.createObject("Board" + std::to_string(static_cast<int>(z)), &road);
+        b.setLocalPosition({-kRoadWidth * 0.5f - 3.0f, kGroundHeight, z});
+        auto& r = b.addComponent<MeshRenderer>();
+        r.mesh = meshes::box({0.2f, 2.0f, 1.2f}, {0, 1.5f, 0});
+        r.materials = {board};
+        (void)paint;
+    }
+}
+
+GameObject& drivingButton(Scene& scene, GameObject& parent, const std::string& name, const ui::Place& place,
+                          const std::string& caption, DrivingButton::ButtonType type) {
+    GameObject& o = ui::button(scene, parent, name, place, caption);
+    o.addComponent<DrivingButton>().buttonType = type;
+    return o;
+}
+
+}  // namespace
+
+void buildGameplayScene(Scene& scene) {
+    buildWorld(scene);
+    scene.createObject("VehicleSettings").addComponent<VehicleSettingsProxy>();
+
+    GameObject& spawn = scene.createObject("SpawnPos");
+    spawn.setLocalPosition({0, kGroundHeight, kStraightStart + 60.0f});
+
+    GameObject& camObj = scene.createObject("MainCamera");
+    camObj.setLocalPosition({0, kGroundHeight + 3.0f, kStraightStart + 50.0f});
+    camObj.addComponent<Camera>().fieldOfView = 60.0f;
+    auto& vcam = camObj.addComponent<VehicleCamera>();
+    vcam.TPSDistance = 6.5f;
+    vcam.TPSHeight = 2.0f;
+
+    // The rear camera of whichever car is spawned draws into this picture.
+    auto rearView = std::make_shared<Texture>();
+    rearView->width = 512;
+    rearView->height = 256;
+    rearView->repeat = false;
+
+    auto& spawner = scene.createObject("LoadCarSelected").addComponent<LoadCarSelected>();
+    spawner.SpawnPos = ObjectRef(spawn);
+    for (int k = 1; k <= 13; ++k) {
+        spawner.Veh[static_cast<std::size_t>(k)] =
+            ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView));
+        spawner.Steering[static_cast<std::size_t>(k)] = carInfo(k).steering;
+    }
+
+    // The driving HUD.
+    GameObject& hud = ui::canvas(scene, "DrivingCanvas");
+    drivingButton(scene, hud, "GasBut", {{1, 0}, {-140, 190}, {190, 300}}, "GAS",
+                  DrivingButton::ButtonType::Gas);
+    drivingButton(scene, hud, "BrakeBut", {{1, 0}, {-360, 150}, {210, 220}}, "BRAKE",
+                  DrivingButton::ButtonType::Brake);
+    drivingButton(scene, hud, "HandbrakeBut", {{1, 0}, {-360, 360}, {210, 140}}, "HANDBRAKE",
+                  DrivingButton::ButtonType::Handbrake);
+    GameObject& wheel =
+        ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.9f});
+    wheel.getComponent<Image>()->picture = carInfo(1).steering;
+    wheel.getComponent<Image>()->cornerRadius = 190.0f;
+    wheel.addComponent<Button>();
+    wheel.addComponent<DrivingButton>().buttonType = DrivingButton::ButtonType::SteeringWheel;
+    spawner.UI_Steering = ObjectRef(wheel);
+
+    GameObject& rear = ui::group(scene, hud, "RearView", {{0.5f, 1}, {0, -120}, {480, 220}});
+    auto& rearUi = rear.addComponent<ActiateBackCamUI>();
+    GameObject& rearPanel =
+        ui::panel(scene, rear, "BackCam_RenderTex", {{0.5f, 0.5f}, {0, 0}, {480, 220}}, {1, 1, 1, 1});
+    rearPanel.getComponent<Image>()->texture = rearView;
+    rearPanel.getComponent<Image>()->raycastTarget = false;
+    rearPanel.hide();
+    rearUi.BackCam_RenderTex = ObjectRef(rearPanel);
+
+    GameObject& cabin = ui::group(scene, hud, "CabinLights", {{0, 1}, {200, -330}, {300, 420}});
+    auto& cabinScript = cabin.addComponent<CabinLightsScript>();
+    auto& interior = cabin.addComponent<Interior>();
+    GameObject& cabinButtons =
+        ui::group(scene, cabin, "CabinLightButtons", {{0.5f, 0.5f}, {0, 0}, {300, 420}});
+    const char* ops[5] = {"SetRed", "SetBlue", "SetGreen", "SetYellow", "SetOff"};
+    const char* captions[5] = {"RED", "BLUE", "GREEN", "YELLOW", "OFF"};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& b = ui::button(scene, cabinButtons, std::string("Cabin") + captions[i],
+                                   {{0.5f, 1}, {0, -45.0f - 82.0f * i}, {260, 70}}, captions[i]);
+        ui::buttonOf(b).bind(cabinScript, ops[i]);
+    }
+    cabinButtons.hide();
+    interior.CabinLightButtons = ObjectRef(cabinButtons);
+
+    GameObject& top = ui::group(scene, hud, "TopButtons", {{0.5f, 1}, {0, -60}, {1900, 100}});
+    GameObject& camBut = ui::button(scene, top, "ChangeCameraBut", {{1, 0.5f}, {-120, 0}, {200, 90}}, "VIEW");
+    ui::buttonOf(camBut).bind(vcam, "ChangeCamera");
+    auto& back = scene.createObject("ReturnToGarage").addComponent<ReturnToGarage>();
+    GameObject& garageBut = ui::button(scene, top, "GarageBut", {{0, 0.5f}, {120, 0}, {200, 90}}, "GARAGE");
+    ui::buttonOf(garageBut).bind(back, "LoadGarage");
+
+    // The enter/exit package's canvas: shown while the car stands (almost) still.
+    GameObject& enterExit = ui::canvas(scene, "EnterExitCanvas", 2);
+    enterExit.setTag(VehicleController::kEnterExitCanvasTag);
+    ui::button(scene, enterExit, "EnterExitBut", {{1, 0.5f}, {-120, 120}, {200, 110}}, "EXIT");
+
+    // The plate shows the saved text on the spawned car (the car exists before this starts).
+    scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
+}
+
+}  // namespace gd
