@@ -394,6 +394,21 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsFixture, FreezingInsideATriggerIsNoNewVisit) {
+    // The car wash freezes the car inside its trigger and releases it there.
+    TriggerScene t;
+    build = [&](Scene& s) { t.build(s, journal, 0.0f); };
+    load();
+    frames(2);
+    ASSERT_EQ(journal.size(), 2u);
+    t.car->setKinematic(true);
+    frames(5);
+    t.car->setKinematic(false);
+    frames(5);
+    EXPECT_EQ(journal.size(), 2u) << journal.back();
+    EXPECT_EQ(world().overlapCount(), 1u);
+}
+
 TEST_F(PhysicsFixture, SimultaneousEventsComeInColliderOrder) {
     TriggerScene t;
     build = [&](Scene& s) {
