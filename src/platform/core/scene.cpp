@@ -284,7 +284,9 @@ void Scene::forEachStarted(Hook hook) {
 
 void Scene::runFixedStep(double dt) {
     forEachStarted([](Component& c) { c.fixedUpdate(); });
-    for (auto* s : m_serviceOrder) s->fixedStep(dt);
+    // A step may create the scene's first service of a kind; it starts stepping next time.
+    const auto services = m_serviceOrder;
+    for (auto* s : services) s->fixedStep(dt);
 }
 
 void Scene::runUpdate() {
