@@ -93,6 +93,14 @@ std::string utcStamp() {
     return text;
 }
 
+// The path comes from the command line: a device, FIFO or folder there is never opened (a FIFO
+// would hang the start) and so never moved aside either.
+bool mayOpen(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return ec || !fs::exists(status) || fs::is_regular_file(status);
+}
+
 double msSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
@@ -294,6 +302,11 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         }
     }
 
+    if (!mayOpen(m_path)) {
+        reason = m_path + " is not a save file";
+        return OpenStatus::Failed;
+    }
+
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         reason = describeError(code);
@@ -413,6 +426,8 @@ bool SqliteBackend::moveAside(std::string& keptAs, std::string& reason) {
 
 void SqliteBackend::loadReadOnly(std::map<std::string, StoreValue>& into) {
     // Best effort: the game starts with whatever an unwritable save still lets us read.
+    std::error_code ec;
+    if (!mayOpen(m_path) || !fs::exists(m_path, ec)) return;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* select = nullptr;

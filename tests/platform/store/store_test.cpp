@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -49,6 +54,14 @@ std::string pseudoRandomBytes(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
+std::vector<fs::path> keptFiles(const fs::path& dir) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("save.db.corrupt-")) kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
 // Makes writes past `bytes` fail with EFBIG for this process, the way a full disk fails them, and
 // works for root (CI) where permission bits do not.
 class FileSizeLimit {
@@ -72,6 +85,33 @@ class FileSizeLimit {
     rlimit m_saved{};
     sighandler_t m_savedSignal{};
     bool m_lifted = false;
+};
+
+// Marks a file immutable, which stops writes by root too (CI runs as root, where permission
+// bits stop nothing). Cleared again on destruction so the folder can be removed.
+class Immutable {
+  public:
+    explicit Immutable(const std::string& path) : m_path(path) { m_set = setFlag(true); }
+    ~Immutable() { clear(); }
+    bool active() const { return m_set; }
+    void clear() {
+        if (m_set) setFlag(false);
+        m_set = false;
+    }
+
+  private:
+    bool setFlag(bool on) {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string m_path;
+    bool m_set = false;
 };
 
 // ---- values ------------------------------------------------------------------------------------
@@ -372,6 +412,52 @@ TEST(StoreFailures, ASaveFolderThatCannotBeCreatedStartsTheGameAndResumesOnceItC
     EXPECT_EQ(store->GetInt("b"), 1);
 }
 
+TEST(StoreFailures, ASaveThatCannotBeWrittenStartsWithWhatItHoldsAndResumesOnceItCan) {
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = SaveStore::openFile(path);
+        store->SetInt("Money", 50);
+        store->SetString("Name", "Red Devil");
+    }
+    Immutable readOnly(path);
+    if (!readOnly.active()) GTEST_SKIP() << "this filesystem cannot make a file immutable";
+    {
+        auto store = SaveStore::openFile(path);
+        EXPECT_FALSE(store->saving());
+        EXPECT_THAT(store->takeNotices(), ElementsAre(StartsWith("Progress is not being saved: ")));
+        EXPECT_EQ(store->GetInt("Money"), 50) << "what the save holds is still read";
+        EXPECT_EQ(store->GetString("Name"), "Red Devil");
+        store->SetInt("Money", 60);
+        store->flush();
+        EXPECT_FALSE(store->saving());
+        EXPECT_EQ(store->GetInt("Money"), 60);
+
+        readOnly.clear();
+        store->flush();
+        EXPECT_TRUE(store->saving());
+        EXPECT_THAT(store->takeNotices(), ElementsAre("Progress is being saved again."));
+    }
+    auto store = SaveStore::openFile(path);
+    EXPECT_EQ(store->GetInt("Money"), 60);
+    EXPECT_EQ(store->GetString("Name"), "Red Devil");
+}
+
+TEST(StoreFailures, ASavePathThatIsNotAFileIsNeitherOpenedNorMoved) {
+    TempDir dir;
+    const std::string fifo = dir.file("save.db");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opening a FIFO as a database would block for ever; reaching the checks below is the point.
+    auto store = SaveStore::openFile(fifo);
+    EXPECT_FALSE(store->saving());
+    EXPECT_THAT(store->takeNotices(), ElementsAre(HasSubstr("is not a save file")));
+    store->SetInt("Money", 1);
+    EXPECT_EQ(store->GetInt("Money"), 1);
+    store.reset();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_THAT(keptFiles(dir.path()), ElementsAre());
+}
+
 TEST(StoreFailures, RetriesOnTheirOwnWithoutAFlush) {
     TempDir dir;
     const fs::path blocker = dir.path() / "blocker";
@@ -448,14 +534,6 @@ std::vector<Damage> damages() {
              sqlite3_close(db);
          }},
     };
-}
-
-std::vector<fs::path> keptFiles(const fs::path& dir) {
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with("save.db.corrupt-")) kept.push_back(entry.path());
-    std::sort(kept.begin(), kept.end());
-    return kept;
 }
 
 TEST(StoreDamage, ADamagedSaveIsMovedAsideTheGameIsToldAndAFreshSaveWorks) {
