@@ -19,6 +19,7 @@
 #include "platform/os/screen_capture.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/game_view.h"
+#include "platform/ui/ui_input.h"
 
 namespace gd {
 
@@ -73,7 +74,7 @@ class WindowApp {
           m_options(o),
           m_out(out),
           m_err(err),
-          m_input(engine.input()) {
+          m_input(engine) {
         m_showStats = o.dev;
     }
 
@@ -221,29 +222,14 @@ class WindowApp {
         }
     }
 
-    bool typing() const { return m_ui.focused() != nullptr; }
+    bool typing() const { return m_input.typingInto() != nullptr; }
 
     void pollInput() {
         int ww = 1;
         int wh = 1;
         SDL_GetWindowSize(m_window->sdl(), &ww, &wh);
-        const glm::ivec2 drawable = m_window->drawableSize();
-        m_input.beginFrame(drawable, glm::vec2(drawable) / glm::vec2(std::max(ww, 1), std::max(wh, 1)));
-        m_events.clear();
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (!windowEvent(e)) m_input.handle(e, typing(), m_events);
-        m_input.endFrame();
-        if (Scene* scene = m_engine.activeScene()) {
-            m_view->layout().build(*scene, drawable);
-            for (const auto& ev : m_events) m_ui.handle(m_view->layout(), ev);
-        }
-        if (typing() != static_cast<bool>(SDL_IsTextInputActive())) {
-            if (typing())
-                SDL_StartTextInput();
-            else
-                SDL_StopTextInput();
-        }
+        m_input.poll(m_window->drawableSize(), {ww, wh},
+                     [this](const SDL_Event& e) { return windowEvent(e); });
     }
 
     std::vector<ImmediateGui::Command> overlay() const {
@@ -311,9 +297,7 @@ class WindowApp {
     std::ostream& m_err;
     std::unique_ptr<GlWindow> m_window;
     std::unique_ptr<GameView> m_view;
-    SdlInput m_input;
-    UiEventSystem m_ui;
-    std::vector<UiEvent> m_events;
+    UiInput m_input;
     std::deque<double> m_frameTimes;
     bool m_quit = false;
     bool m_focused = true;

@@ -31,8 +31,9 @@ std::string GlProgram::prelude(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
-GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody, bool gles) {
-    const std::string head = prelude(gles);
+GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody, bool gles,
+                     const std::string& defines) {
+    const std::string head = prelude(gles) + defines;
     GLuint vs = compileStage(GL_VERTEX_SHADER, head + vertexBody, m_error);
     if (!vs) return;
     GLuint fs = compileStage(GL_FRAGMENT_SHADER, head + fragmentBody, m_error);

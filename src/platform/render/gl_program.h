@@ -11,8 +11,9 @@ namespace gd {
 /// sources hold the body only and get a version and precision prelude for the context.
 class GlProgram {
   public:
-    /// Compiles and links; `error()` says why when it fails.
-    GlProgram(const char* vertexBody, const char* fragmentBody, bool gles);
+    /// Compiles and links; `error()` says why when it fails. `defines` ("#define X\n"...) goes
+    /// right after the prelude of both stages.
+    GlProgram(const char* vertexBody, const char* fragmentBody, bool gles, const std::string& defines = {});
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

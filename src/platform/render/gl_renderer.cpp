@@ -17,6 +17,10 @@ namespace gd {
 
 namespace {
 
+// One program per combination of features: a software rasteriser runs both sides of every
+// branch, so what a draw does not need must not be in its shader at all. Lamps shade per vertex
+// on small things and per pixel only on big receivers (floors, roads), where a pool of light
+// must fall between vertices.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,99 +30,187 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvScale;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uMetallic;
+// Every varying is interpolated for every pixel: only what the variant reads is passed on.
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY) || defined(FOG)
 out vec3 vWorld;
+#endif
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY)
 out vec3 vNormal;
+out vec3 vAlbedo;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
+out vec4 vTint;
+#ifdef VERTEX_LIGHTS
+LAMPS
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec4 albedo = uColor * aColor;
+#ifdef TEXTURED
     vUv = aUv * uUvScale;
-    vColor = aColor;
+#endif
+#ifdef UNLIT
+    vTint = albedo;
+#else
+    vec3 n = normalize(uNormalMatrix * aNormal);
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY) || defined(FOG)
+    vWorld = world.xyz;
+#endif
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY)
+    vNormal = n;
+    vAlbedo = albedo.rgb;
+#endif
+    // Light from the sky above is stronger than what the ground throws back.
+    vec3 light = uAmbient * (0.85 + 0.3 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef VERTEX_LIGHTS
+    light += lamps(world.xyz, n);
+#endif
+    vTint = vec4(light * albedo.rgb * (1.0 - 0.9 * uMetallic), albedo.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uMainTex;
-uniform vec3 uEmission;
-uniform float uGlossiness;
-uniform float uMetallic;
-uniform int uUnlit;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uSkyColor;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+const char* const kLamps = R"(
 uniform int uLightCount;
 uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDirCone[8];
-layout(location = 0) out vec4 fragColor;
-
-float specular(vec3 n, vec3 l, vec3 v, float shininess) {
-    vec3 h = normalize(l + v);
-    return pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-}
-
-void main() {
-    vec4 base = uColor * vColor * texture(uMainTex, vUv);
-    if (uUnlit == 1) {
-        fragColor = vec4(base.rgb + uEmission, base.a);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 1e-4);
-    float shininess = exp2(1.0 + 7.0 * uGlossiness);
-    float specStrength = 0.6 * uGlossiness;
-    vec3 specColor = mix(vec3(0.04 + 0.4 * uGlossiness), base.rgb, uMetallic);
-    vec3 diffuseColor = base.rgb * (1.0 - 0.9 * uMetallic);
-
-    vec3 l = -uSunDirection;
-    float ndl = max(dot(n, l), 0.0);
-    // Light from the sky above is stronger than what the ground throws back.
-    vec3 light = uAmbient * mix(0.55, 1.15, n.y * 0.5 + 0.5) * diffuseColor;
-    // Glossy paint mirrors the sky at grazing angles.
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    light += uSkyColor * specColor * fresnel * uGlossiness * 0.8;
-    light += uSunColor * (diffuseColor * ndl + specColor * specular(n, l, v, shininess) * ndl * specStrength);
+vec3 lamps(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPosRange[i].xyz - vWorld;
+        vec3 d = uLightPosRange[i].xyz - world;
         float range = uLightPosRange[i].w;
-        float len = length(d);
-        vec3 ld = d / max(len, 1e-4);
-        float fall = clamp(1.0 - (len * len) / (range * range), 0.0, 1.0);
-        fall = fall * fall / (1.0 + 0.25 * len * len);
-        float cosOuter = uLightDirCone[i].w;
-        if (cosOuter > -1.5) {
-            float cosAngle = dot(-ld, uLightDirCone[i].xyz);
-            fall *= smoothstep(cosOuter, uLightColor[i].w, cosAngle);
-        }
-        float nl = max(dot(n, ld), 0.0);
-        light += uLightColor[i].rgb * fall * (diffuseColor * nl + specColor * specular(n, ld, v, shininess) * nl * specStrength);
+        float len2 = dot(d, d);
+        vec3 ld = d * inversesqrt(max(len2, 1e-8));
+        float fall = clamp(1.0 - len2 / (range * range), 0.0, 1.0);
+        fall = fall * fall / (1.0 + 0.25 * len2);
+        // Point lights carry a cone of -1, which every direction is inside.
+        fall *= smoothstep(uLightDirCone[i].w, uLightColor[i].w, dot(-ld, uLightDirCone[i].xyz));
+        sum += uLightColor[i].rgb * (fall * max(dot(n, ld), 0.0));
     }
-    vec3 color = light + uEmission;
-    if (uFogDensity > 0.0) {
-        float f = exp(-pow(uFogDensity * dist, 2.0));
-        color = mix(uFogColor, color, f);
-    }
-    // A soft shoulder instead of a hard clip, so sunlit white paint keeps its shape.
-    vec3 over = max(color - vec3(0.8), vec3(0.0));
-    color = min(color, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
-    fragColor = vec4(color, base.a);
+    return sum;
 }
 )";
+
+const char* const kLitFragment = R"(
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY) || defined(FOG)
+in vec3 vWorld;
+#endif
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY)
+in vec3 vNormal;
+in vec3 vAlbedo;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+in vec4 vTint;
+uniform sampler2D uMainTex;
+uniform vec3 uEmission;
+uniform float uGlossiness;
+uniform float uMetallic;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+layout(location = 0) out vec4 fragColor;
+#ifdef PIXEL_LIGHTS
+LAMPS
+#endif
+
+void main() {
+#ifdef TEXTURED
+    vec4 tex = texture(uMainTex, vUv);
+#else
+    vec4 tex = vec4(1.0);
+#endif
+#if defined(ADD_LIGHT)
+    // One more lamp on a big receiver, added over what the base pass drew.
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 color = lamps(vWorld, n) * vAlbedo * (1.0 - 0.9 * uMetallic) * tex.rgb;
+#ifdef FOG
+    float fd = uFogDensity * length(uEye - vWorld);
+    color *= exp2(-fd * fd * 1.4427);
+#endif
+    fragColor = vec4(color, 0.0);
+#elif defined(UNLIT)
+    fragColor = vec4(vTint.rgb * tex.rgb + uEmission, vTint.a * tex.a);
+#else
+    vec3 color = vTint.rgb;
+#if defined(PIXEL_LIGHTS) || defined(GLOSSY)
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#endif
+#ifdef PIXEL_LIGHTS
+    color += lamps(vWorld, n) * vAlbedo * (1.0 - 0.9 * uMetallic);
+#endif
+    color *= tex.rgb;
+#if defined(GLOSSY) || defined(FOG)
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+#endif
+#ifdef GLOSSY
+    vec3 v = toEye / max(dist, 1e-4);
+    vec3 l = -uSunDirection;
+    vec3 specColor = mix(vec3(0.04 + 0.4 * uGlossiness), vAlbedo * tex.rgb, uMetallic);
+    float shininess = exp2(1.0 + 7.0 * uGlossiness);
+    // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
+    float x = max(dot(n, normalize(l + v)), 0.0);
+    float spec = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
+    // Glossy paint mirrors the sky at grazing angles.
+    float f = 1.0 - max(dot(n, v), 0.0);
+    f *= f;
+    color += specColor * (uSkyColor * f * f * 0.8 + uSunColor * spec * max(dot(n, l), 0.0) * 0.6) * uGlossiness;
+#endif
+    color += uEmission;
+#ifdef FOG
+    float fd = uFogDensity * dist;
+    color = mix(uFogColor, color, exp2(-fd * fd * 1.4427));
+#endif
+    // A soft shoulder instead of a hard clip, so sunlit white paint keeps its shape.
+    vec3 over = max(color - vec3(0.8), vec3(0.0));
+    color = min(color, vec3(0.8)) + 0.2 * over / (over + vec3(0.2));
+    fragColor = vec4(color, vTint.a * tex.a);
+#endif
+}
+)";
+
+enum Variant : int {
+    kUnlit = 1,
+    kTextured = 2,
+    kGlossy = 4,
+    kPixelLights = 8,
+    kVertexLights = 16,
+    kFog = 32,
+    kAddLight = 64 | kPixelLights,
+};
+
+// Below this glossiness the highlight is too faint to see and not worth its shading cost.
+constexpr float kMinGloss = 0.15f;
+// Lamps of less reach than this (metres) do not light big receivers.
+constexpr float kMinReceiverLightRange = 4.0f;
+// Lamps added one by one, each within its own rectangle of the screen, on a big receiver.
+constexpr int kMaxAddedLights = 16;
+// A lamp lighting more of the screen than this is shaded in the base pass instead...
+constexpr float kAddedLightScreenShare = 0.15f;
+// ...where per-pixel loops are dear: the nearest few only.
+constexpr int kMaxWideLights = 3;
+
+std::string withLamps(const char* body) {
+    std::string s = body;
+    s.replace(s.find("LAMPS"), 5, kLamps);
+    return s;
+}
 
 const char* const kFlareVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -234,9 +326,13 @@ Lighting sceneLighting(Scene& scene) {
     return out;
 }
 
-GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles) : m_cache(cache), m_text(text) {
-    m_lit = std::make_unique<GlProgram>(kLitVertex, kLitFragment, gles);
+GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles)
+    : m_cache(cache), m_text(text), m_gles(gles) {
+    // The richest and the plainest variants up front, so a shader that does not build shows at once.
+    for (int key : {kTextured | kGlossy | kPixelLights | kFog, int{kVertexLights}, kUnlit | kTextured})
+        if (GlProgram* p = variant(key); !p->ok() && m_shaderError.empty()) m_shaderError = p->error();
     m_flare = std::make_unique<GlProgram>(kFlareVertex, kFlareFragment, gles);
+    if (!m_flare->ok() && m_shaderError.empty()) m_shaderError = m_flare->error();
     glGenVertexArrays(1, &m_flareVao);
     glGenBuffers(1, &m_flareVbo);
     glBindVertexArray(m_flareVao);
@@ -259,9 +355,52 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m_flareVbo);
 }
 
-bool GlRenderer::ok() const { return m_lit->ok() && m_flare->ok(); }
+GlProgram* GlRenderer::variant(int key) {
+    auto it = m_variants.find(key);
+    if (it != m_variants.end()) return it->second.get();
+    std::string defines;
+    const std::pair<int, const char*> names[] = {{kUnlit, "UNLIT"},
+                                                 {kTextured, "TEXTURED"},
+                                                 {kGlossy, "GLOSSY"},
+                                                 {kPixelLights, "PIXEL_LIGHTS"},
+                                                 {kVertexLights, "VERTEX_LIGHTS"},
+                                                 {kFog, "FOG"},
+                                                 {64, "ADD_LIGHT"}};
+    for (const auto& [bit, name] : names)
+        if (key & bit) defines += std::string("#define ") + name + "\n";
+    const std::string vertex = withLamps(kLitVertex);
+    const std::string fragment = withLamps(kLitFragment);
+    auto p = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), m_gles, defines);
+    GlProgram* raw = p.get();
+    m_variants.emplace(key, std::move(p));
+    return raw;
+}
 
-const std::string& GlRenderer::error() const { return m_lit->ok() ? m_flare->error() : m_lit->error(); }
+void GlRenderer::useVariant(int key) {
+    GlProgram* p = variant(key);
+    if (p != m_lit) {
+        m_lit = p;
+        m_lit->use();
+    }
+    // Per-camera values go to each program the first time the camera uses it.
+    int& stamp = m_variantStamp[key];
+    if (stamp == m_cameraStamp) return;
+    stamp = m_cameraStamp;
+    const CameraUniforms& c = m_camera;
+    glUniformMatrix4fv(m_lit->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(c.viewProj));
+    glUniform3fv(m_lit->uniform("uEye"), 1, glm::value_ptr(c.eye));
+    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(c.lighting.sunDirection));
+    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(c.lighting.sunColor));
+    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(c.lighting.ambient));
+    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(c.lighting.sky));
+    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(c.lighting.fogColor));
+    glUniform1f(m_lit->uniform("uFogDensity"), c.lighting.fogDensity);
+    glUniform1i(m_lit->uniform("uMainTex"), 0);
+}
+
+bool GlRenderer::ok() const { return m_shaderError.empty(); }
+
+const std::string& GlRenderer::error() const { return m_shaderError; }
 
 void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size) {
     m_stats = RenderStats{};
@@ -319,7 +458,9 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     }
     m_lights.clear();
     for (Light* l : scene.all<Light>()) {
-        if (l->type == LightType::Directional) continue;
+        // A switched-off lamp (intensity or colour zero) costs shading time and adds nothing.
+        if (l->type == LightType::Directional || l->intensity <= 0.0f || l->color == glm::vec3(0.0f))
+            continue;
         const GameObject& o = l->gameObject();
         PointLight p;
         p.position = o.position();
@@ -333,8 +474,9 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
             p.cosOuter = std::cos(half);
             p.cosInner = std::cos(half * 0.8f);
         } else {
-            p.cosOuter = -2.0f;
-            p.cosInner = 1.0f;
+            // A cone wider than every direction.
+            p.cosOuter = -3.0f;
+            p.cosInner = -2.0f;
         }
         m_lights.push_back(p);
     }
@@ -378,7 +520,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         cameraHooks(*cam, [](Component& c) { c.onPreRender(); });
-        drawCamera(*cam, lighting, vpSize);
+        drawCamera(*cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
         cameraHooks(*cam, [](Component& c) { c.onPostRender(); });
         glDisable(GL_SCISSOR_TEST);
         ++m_stats.cameras;
@@ -388,20 +530,34 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     glFrontFace(GL_CW);
 }
 
-void GlRenderer::chooseLights(const Item& item) {
+bool GlRenderer::chooseLights(const Item& item) {
     m_chosen.clear();
     for (int i = 0; i < static_cast<int>(m_lights.size()); ++i) {
         const auto& l = m_lights[i];
         if (glm::distance(l.position, item.center) < l.range + item.radius) m_chosen.push_back(i);
     }
-    if (static_cast<int>(m_chosen.size()) > kMaxLightsPerDraw) {
-        std::partial_sort(m_chosen.begin(), m_chosen.begin() + kMaxLightsPerDraw, m_chosen.end(),
-                          [&](int a, int b) {
-                              return glm::distance(m_lights[a].position, item.center) / m_lights[a].range <
-                                     glm::distance(m_lights[b].position, item.center) / m_lights[b].range;
-                          });
-        m_chosen.resize(kMaxLightsPerDraw);
+    // Something much bigger than a lamp's reach (the road) is lit per pixel, by the lamps
+    // nearest the camera; anything else per vertex, by the lamps nearest to it.
+    const bool big = item.radius > kPixelLightRadius;
+    const glm::vec3 focus = big ? m_camera.eye : item.center;
+    const int cap = big ? kMaxAddedLights : kMaxLightsPerDraw;
+    // On a big receiver a lamp of small reach (a brake light, an LED) would cost a pass for a
+    // glow its flare and emission already show.
+    if (big)
+        std::erase_if(m_chosen, [&](int i) {
+            return m_lights[i].range < kMinReceiverLightRange || !lightOnScreen(m_lights[i]);
+        });
+    if (static_cast<int>(m_chosen.size()) > cap) {
+        std::partial_sort(m_chosen.begin(), m_chosen.begin() + cap, m_chosen.end(), [&](int a, int b) {
+            return glm::distance(m_lights[a].position, focus) / m_lights[a].range <
+                   glm::distance(m_lights[b].position, focus) / m_lights[b].range;
+        });
+        m_chosen.resize(static_cast<std::size_t>(cap));
     }
+    return big;
+}
+
+void GlRenderer::uploadLights() {
     std::array<glm::vec4, kMaxLightsPerDraw> pos{};
     std::array<glm::vec4, kMaxLightsPerDraw> col{};
     std::array<glm::vec4, kMaxLightsPerDraw> dir{};
@@ -412,17 +568,17 @@ void GlRenderer::chooseLights(const Item& item) {
         dir[k] = glm::vec4(l.direction, l.cosOuter);
     }
     glUniform1i(m_lit->uniform("uLightCount"), static_cast<GLint>(m_chosen.size()));
-    if (!m_chosen.empty()) {
-        glUniform4fv(m_lit->uniform("uLightPosRange"), kMaxLightsPerDraw, glm::value_ptr(pos[0]));
-        glUniform4fv(m_lit->uniform("uLightColor"), kMaxLightsPerDraw, glm::value_ptr(col[0]));
-        glUniform4fv(m_lit->uniform("uLightDirCone"), kMaxLightsPerDraw, glm::value_ptr(dir[0]));
-    }
+    glUniform4fv(m_lit->uniform("uLightPosRange"), kMaxLightsPerDraw, glm::value_ptr(pos[0]));
+    glUniform4fv(m_lit->uniform("uLightColor"), kMaxLightsPerDraw, glm::value_ptr(col[0]));
+    glUniform4fv(m_lit->uniform("uLightDirCone"), kMaxLightsPerDraw, glm::value_ptr(dir[0]));
 }
 
-void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material& mat, bool twoSided) {
+void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material& mat, bool twoSided,
+                          int addLight) {
     GLsizei first = 0;
     GLsizei count = item.gpu->indexCount;
-    const auto& starts = *item.submeshStarts;
+    static const std::vector<std::uint32_t> kWhole;
+    const auto& starts = item.submeshStarts ? *item.submeshStarts : kWhole;
     if (!starts.empty()) {
         first = submesh == 0 ? 0 : static_cast<GLsizei>(starts[submesh - 1]);
         const GLsizei end =
@@ -435,6 +591,45 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
+    int key = 0;
+    if (addLight >= 0) {
+        key = kAddLight;
+        m_chosen.assign(1, addLight);
+        if (m_camera.lighting.fogDensity > 0.0f) key |= kFog;
+    } else if (mat.unlit) {
+        key = kUnlit;
+        m_chosen.clear();
+    } else {
+        const bool big = chooseLights(item);
+        if (big && !m_chosen.empty()) {
+            if (m_blending) {
+                // See-through surfaces cannot take light in passes; per vertex will do.
+                if (static_cast<int>(m_chosen.size()) > kMaxLightsPerDraw) m_chosen.resize(kMaxLightsPerDraw);
+            } else {
+                // A lamp whose light covers a small part of the screen is added afterwards in
+                // its own rectangle; the few that cover much of it shade the base pass per pixel.
+                const float screen = static_cast<float>(m_viewport.z) * static_cast<float>(m_viewport.w);
+                std::vector<int> wide;
+                for (int l : m_chosen) {
+                    const glm::ivec4 r = lightRect(m_lights[static_cast<std::size_t>(l)]);
+                    const float area = static_cast<float>(r.z) * static_cast<float>(r.w);
+                    if (area <= 0.0f) continue;
+                    if (area < kAddedLightScreenShare * screen)
+                        m_added.push_back({&item, submesh, &mat, l});
+                    else if (static_cast<int>(wide.size()) < kMaxWideLights)
+                        wide.push_back(l);
+                }
+                m_chosen = std::move(wide);
+                if (!m_chosen.empty()) key |= kPixelLights;
+            }
+        }
+        if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
+        if (mat.glossiness > kMinGloss) key |= kGlossy;
+        if (m_camera.lighting.fogDensity > 0.0f) key |= kFog;
+    }
+    if (mat.mainTexture) key |= kTextured;
+    useVariant(key);
+    if (!m_chosen.empty()) uploadLights();
     glUniformMatrix4fv(m_lit->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(m_lit->uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(item.normal));
     glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(mat.color));
@@ -442,10 +637,8 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
     glUniform3fv(m_lit->uniform("uEmission"), 1, glm::value_ptr(mat.emission));
     glUniform1f(m_lit->uniform("uGlossiness"), std::clamp(mat.glossiness, 0.0f, 1.0f));
     glUniform1f(m_lit->uniform("uMetallic"), std::clamp(mat.metallic, 0.0f, 1.0f));
-    glUniform1i(m_lit->uniform("uUnlit"), mat.unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_cache.texture(mat.mainTexture));
-    if (!mat.unlit) chooseLights(item);
     glBindVertexArray(item.gpu->vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
@@ -453,12 +646,58 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
     m_stats.triangles += static_cast<std::size_t>(count / 3);
 }
 
-void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec2 vpSize) {
+bool GlRenderer::lightOnScreen(const PointLight& l) const {
+    return sphereVisible(m_planes, l.position, l.range);
+}
+
+glm::ivec4 GlRenderer::lightRect(const PointLight& l) const {
+    glm::vec2 lo(1.0f);
+    glm::vec2 hi(-1.0f);
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner =
+            l.position + l.range * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+        const glm::vec4 clip = m_camera.viewProj * glm::vec4(corner, 1.0f);
+        // A corner behind the camera: the light may reach anywhere on the screen.
+        if (clip.w <= 1e-3f) return m_viewport;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::clamp(lo, glm::vec2(-1.0f), glm::vec2(1.0f));
+    hi = glm::clamp(hi, glm::vec2(-1.0f), glm::vec2(1.0f));
+    const glm::vec2 origin(m_viewport.x, m_viewport.y);
+    const glm::vec2 extent(m_viewport.z, m_viewport.w);
+    const glm::ivec2 a = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent));
+    const glm::ivec2 b = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent));
+    return {a.x, a.y, std::max(0, b.x - a.x), std::max(0, b.y - a.y)};
+}
+
+void GlRenderer::drawAddedLights() {
+    if (m_added.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (const Added& a : m_added) {
+        const glm::ivec4 r = lightRect(m_lights[static_cast<std::size_t>(a.light)]);
+        if (r.z <= 0 || r.w <= 0) continue;
+        glScissor(r.x, r.y, r.z, r.w);
+        drawItem(*a.item, a.submesh, *a.material, a.item->twoSided, a.light);
+    }
+    glScissor(m_viewport.x, m_viewport.y, m_viewport.z, m_viewport.w);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    m_added.clear();
+}
+
+void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {
+    const glm::ivec2 vpSize(viewport.z, viewport.w);
+    m_viewport = viewport;
     const float aspect = static_cast<float>(vpSize.x) / static_cast<float>(vpSize.y);
     glm::mat4 proj = cam.projectionMatrix(aspect);
     if (cam.mirrorX) proj = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * proj;
     const glm::mat4 viewProj = proj * cam.viewMatrix();
     const auto planes = frustumPlanes(viewProj);
+    m_planes = planes;
     const glm::vec3 eye = cam.gameObject().position();
 
     glEnable(GL_DEPTH_TEST);
@@ -468,16 +707,9 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec2 vp
     glCullFace(GL_BACK);
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
-    m_lit->use();
-    glUniformMatrix4fv(m_lit->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(m_lit->uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(lighting.sunDirection));
-    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(lighting.sunColor));
-    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(lighting.ambient));
-    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(lighting.sky));
-    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(lighting.fogColor));
-    glUniform1f(m_lit->uniform("uFogDensity"), lighting.fogDensity);
-    glUniform1i(m_lit->uniform("uMainTex"), 0);
+    m_camera = CameraUniforms{viewProj, eye, lighting};
+    ++m_cameraStamp;
+    m_lit = nullptr;
 
     static const Material kDefault;
     struct Late {
@@ -487,11 +719,19 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec2 vp
         float distance;
     };
     std::vector<Late> late;
+    // Near things first, so the rasteriser's depth test throws away what they hide before shading it.
+    m_order.clear();
     for (const Item& item : m_items) {
         if (!sphereVisible(planes, item.center, item.radius)) {
             ++m_stats.culled;
             continue;
         }
+        m_order.push_back({&item, glm::distance(eye, item.center)});
+    }
+    std::sort(m_order.begin(), m_order.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [itemPtr, itemDistance] : m_order) {
+        const Item& item = *itemPtr;
         const std::size_t subs = item.submeshStarts ? item.submeshStarts->size() + 1 : 1;
         for (std::size_t s = 0; s < subs; ++s) {
             const Material* mat = item.ownMaterial.get();
@@ -499,19 +739,22 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec2 vp
                 mat = (*item.materials)[std::min(s, item.materials->size() - 1)].get();
             if (!mat) mat = &kDefault;
             if (mat->transparent || mat->color.a < 1.0f) {
-                late.push_back({&item, s, mat, glm::distance(eye, item.center)});
+                late.push_back({&item, s, mat, itemDistance});
                 continue;
             }
             drawItem(item, s, *mat, item.twoSided);
         }
     }
+    drawAddedLights();
     // See-through surfaces last, far to near, over what they cover.
     std::stable_sort(late.begin(), late.end(),
                      [](const Late& a, const Late& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    m_blending = true;
     for (const Late& l : late) drawItem(*l.item, l.submesh, *l.material, l.item->twoSided);
+    m_blending = false;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawFlares(viewProj, eye, vpSize);
@@ -563,7 +806,7 @@ void GlRenderer::drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm
     ++m_stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    m_lit->use();
+    m_lit = nullptr;
 }
 
 }  // namespace gd

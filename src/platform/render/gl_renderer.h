@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct RenderStats {
 
 /// How many point and spot lights shade one draw: the nearest that reach it.
 inline constexpr int kMaxLightsPerDraw = 8;
+
+/// Renderers with a bounding radius above this (metres) take lamp light per pixel, not per vertex.
+inline constexpr float kPixelLightRadius = 3.0f;
 
 /// Sun, ambient and sky of a frame after the day-night rules (night is dark).
 struct Lighting {
@@ -61,14 +66,38 @@ class GlRenderer {
   private:
     struct Item;
     struct PointLight;
-    void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec2 viewportSize);
-    void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided);
-    void chooseLights(const Item& item);
+    struct Added {
+        const Item* item;
+        std::size_t submesh;
+        const Material* material;
+        int light;
+    };
+    void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
+    void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
+                  int addLight = -1);
+    void drawAddedLights();
+    bool lightOnScreen(const PointLight& light) const;
+    glm::ivec4 lightRect(const PointLight& light) const;
+    bool chooseLights(const Item& item);
+    void uploadLights();
+    GlProgram* variant(int key);
+    void useVariant(int key);
     void drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm::ivec2 viewportSize);
 
     GpuCache& m_cache;
     TextRaster* m_text;
-    std::unique_ptr<GlProgram> m_lit;
+    struct CameraUniforms {
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 eye{0.0f};
+        Lighting lighting;
+    };
+    bool m_gles;
+    std::string m_shaderError;
+    std::map<int, std::unique_ptr<GlProgram>> m_variants;
+    std::map<int, int> m_variantStamp;
+    int m_cameraStamp = 0;
+    CameraUniforms m_camera;
+    GlProgram* m_lit = nullptr;  // the variant in use
     std::unique_ptr<GlProgram> m_flare;
     GLuint m_flareVao = 0;
     GLuint m_flareVbo = 0;
@@ -76,6 +105,11 @@ class GlRenderer {
     std::vector<Item> m_items;
     std::vector<PointLight> m_lights;
     std::vector<int> m_chosen;
+    std::vector<Added> m_added;
+    std::array<glm::vec4, 6> m_planes{};
+    glm::ivec4 m_viewport{0};
+    bool m_blending = false;
+    std::vector<std::pair<const Item*, float>> m_order;
     RenderStats m_stats;
 };
 

@@ -192,7 +192,8 @@ void UiEventSystem::move(const UiEvent& e) {
     for (auto& p : m_presses) {
         if (p.pointer != e.pointer) continue;
         GameObject* o = p.control.get();
-        const glm::vec2 delta = e.position - p.last;
+        // The first step of a drag counts from the press, so the steps add up to the whole way.
+        const glm::vec2 delta = e.position - (p.dragging ? p.last : p.start);
         p.last = e.position;
         if (!o) continue;
         // A few pixels of jitter on a tap is not a drag.

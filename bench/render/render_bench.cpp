@@ -1,0 +1,140 @@
+// Frame time at 1280×720 under a private Xvfb with Mesa llvmpipe: the whole window frame
+// (engine frame, cameras, UI, present) until the GPU work is done. Prints median and p99.
+//
+//   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
+//       [--screenshot FILE]
+//   build/bench/render/render_bench_game --scene garage|gameplay ...   (the game's own scenes)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "../../tests/platform/render/xvfb_server.h"
+#include "demo_scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/game_view.h"
+#ifdef GD_BENCH_GAME_SCENES
+#include "platform/ads/ads_service.h"
+#include "platform/store/save_store.h"
+#include "scenes/game_scenes.h"
+#endif
+
+int main(int argc, char** argv) {
+    std::string sceneName = "demo";
+    std::string shot;
+    int frames = 600;
+    bool gles = false;
+    glm::ivec2 size{1280, 720};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--scene" && i + 1 < argc)
+            sceneName = argv[++i];
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::max(10, std::atoi(argv[++i]));
+        else if (a == "--screenshot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &size.x, &size.y) == 2)
+            ++i;
+        else if (a == "--gles")
+            gles = true;
+        else {
+            std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay] [--frames N] [--gles] "
+                         "[--size WxH] [--screenshot FILE]\n";
+            return 2;
+        }
+    }
+    // The figure we quote is for two rasteriser threads, as a small CI machine has.
+    setenv("LP_NUM_THREADS", "2", 0);
+    gd::test::XvfbServer xvfb;
+    std::string error;
+    if (!gd::test::ensureDisplay(xvfb, error)) {
+        std::cerr << "render_bench: " << error << "\n";
+        return 1;
+    }
+
+    gd::Engine engine;
+#ifdef GD_BENCH_GAME_SCENES
+    auto store = std::make_unique<gd::SaveStore>();
+    gd::AdsService ads(engine.mainLoop(), gd::AdsService::makeProvider("offline"));
+    engine.setStore(store.get());
+    engine.setAds(&ads);
+    gd::registerGameTypes(engine);
+    gd::registerGameScenes(engine);
+#endif
+    int index = 0;
+    if (sceneName == "demo" || sceneName == "night") {
+        const bool night = sceneName == "night";
+        engine.scenes().add(100, "RenderDemo", [night](gd::Scene& s) { gd::buildRenderDemo(s, night); });
+        index = 100;
+    } else if (sceneName == "empty") {
+        engine.scenes().add(100, "Empty",
+                            [](gd::Scene& s) { s.createObject("Camera").addComponent<gd::Camera>(); });
+        index = 100;
+#ifdef GD_BENCH_GAME_SCENES
+    } else if (sceneName == "garage") {
+        index = 0;
+    } else if (sceneName == "gameplay") {
+        index = 1;
+#endif
+    } else {
+        std::cerr << "render_bench: unknown scene " << sceneName << "\n";
+        return 2;
+    }
+
+    gd::GlWindowOptions wo;
+    wo.size = size;
+    wo.gles = gles;
+    wo.resizable = false;
+    auto window = gd::GlWindow::open(wo, error);
+    if (!window) {
+        std::cerr << "render_bench: " << error << "\n";
+        return 1;
+    }
+    gd::GameView view(*window);
+    if (!view.ok()) {
+        std::cerr << "render_bench: " << view.error() << "\n";
+        return 1;
+    }
+    engine.hooks().render = [&] { view.render(engine.activeScene()); };
+    engine.loadSceneNow(index);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    const int warmup = 30;
+    for (int i = 0; i < warmup + frames; ++i) {
+        const auto t0 = Clock::now();
+        engine.frame(1.0 / 60.0);
+        view.present();
+        glFinish();
+        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (i >= warmup) ms.push_back(t);
+    }
+    if (!shot.empty() && !view.saveScreenshot(shot, error)) std::cerr << "render_bench: " << error << "\n";
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double p) {
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
+    };
+    double sum = 0.0;
+    for (double t : ms) sum += t;
+    const auto& st = view.stats();
+    std::printf("render_bench: scene=%s %s %dx%d LP_NUM_THREADS=%s frames=%d\n", sceneName.c_str(),
+                window->description().c_str(), view.size().x, view.size().y, std::getenv("LP_NUM_THREADS"),
+                frames);
+    std::printf("render_bench: triangles drawn=%zu draws=%d culled=%d cameras=%d\n", st.triangles,
+                st.drawCalls, st.culled, st.cameras);
+    std::printf("render_bench: frame time median=%.2f ms p99=%.2f ms mean=%.2f ms max=%.2f ms\n", pct(0.5),
+                pct(0.99), sum / ms.size(), sorted.back());
+    return 0;
+}

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "platform/render/mesh_builder.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/widgets.h"
+#include "render_fixture.h"
+
+using namespace gd;
+using namespace gd::test;
+
+namespace {
+
+/// A camera looking at a unit box from the front, lit by a sun from in front and above.
+struct BoxScene {
+    Camera* camera = nullptr;
+    GameObject* box = nullptr;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> paint;
+    Light* sun = nullptr;
+
+    void build(Scene& s) {
+        auto& cam = s.createObject("Camera");
+        cam.setLocalPosition({0, 0.5f, -5});
+        cam.setLocalRotation(lookAt({0, 0.5f, -5}, {0, 0.5f, 0}));
+        camera = &cam.addComponent<Camera>();
+        auto& sunObj = s.createObject("Sun");
+        sunObj.setLocalEulerDegrees({50, 30, 0});
+        sun = &sunObj.addComponent<Light>();
+        sun->type = LightType::Directional;
+        s.createObject("Environment").addComponent<Environment>().sun = sun;
+        box = &s.createObject("Box");
+        MeshBuilder b;
+        b.box({0, 0.5f, 0}, glm::vec3(1.0f));
+        mesh = b.build();
+        paint = std::make_shared<Material>();
+        paint->color = {1, 0, 0, 1};
+        paint->glossiness = 0.0f;
+        auto& r = box->addComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.materials = {paint};
+    }
+};
+
+/// Writes what each camera hook and onGui sees, in order.
+class HookProbe final : public ComponentT<HookProbe> {
+  public:
+    std::vector<std::string>* journal = nullptr;
+    std::string id;
+    void onPreCull() override { journal->push_back(id + ":precull"); }
+    void onPreRender() override { journal->push_back(id + ":prerender"); }
+    void onPostRender() override { journal->push_back(id + ":postrender"); }
+    void onGui() override { journal->push_back(id + ":gui"); }
+};
+
+using RenderTest = WindowTest;
+
+TEST_F(RenderTest, BoxShowsWhereTheCameraLooksInItsSharedMaterialsColour) {
+    BoxScene scene;
+    build = [&](Scene& s) { scene.build(s); };
+    openWindow();
+    load();
+    frames();
+    EXPECT_TRUE(isRed(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
+    const auto sky = at(0.05f, 0.05f);
+    EXPECT_GT(sky.b, sky.r) << "the corner shows the sky";
+
+    // The material is shared: changing it changes every renderer drawn with it.
+    scene.paint->color = {0, 1, 0, 1};
+    frames();
+    EXPECT_TRUE(isGreen(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
+
+    // +X is to the right of a camera looking along +Z.
+    scene.box->setLocalPosition({1.5f, 0, 0});
+    frames();
+    EXPECT_TRUE(isGreen(at(0.65f, 0.5f))) << show(at(0.65f, 0.5f));
+    EXPECT_FALSE(isGreen(at(0.35f, 0.5f)));
+    EXPECT_FALSE(isGreen(at(0.5f, 0.5f)));
+}
+
+TEST_F(RenderTest, GlesContextDrawsTheSamePictureAsDesktopGl) {
+    // Texture, vertex colours, a spot light with a flare, text and UI: most of both shader sets.
+    auto checker = std::make_shared<Texture>();
+    checker->width = checker->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        const std::uint8_t v = ((i % 8) + (i / 8)) % 2 ? 255 : 90;
+        checker->rgba.insert(checker->rgba.end(), {v, v, v, 255});
+    }
+    BoxScene scene;
+    build = [&](Scene& s) {
+        scene.build(s);
+        scene.paint->mainTexture = checker;
+        scene.paint->glossiness = 0.7f;
+        auto& lamp = s.createObject("Lamp");
+        lamp.setLocalPosition({-1.2f, 1.5f, -1.5f});
+        lamp.setLocalRotation(lookAt({-1.2f, 1.5f, -1.5f}, {0, 0.5f, 0}));
+        auto& l = lamp.addComponent<Light>();
+        l.type = LightType::Spot;
+        l.color = {1.0f, 0.8f, 0.4f};
+        l.intensity = 2.0f;
+        l.range = 6.0f;
+        l.flare = true;
+        auto& plate = s.createObject("Plate");
+        plate.setLocalPosition({0, 1.3f, -0.6f});
+        plate.addComponent<TextMesh>().text = "GD 123";
+        auto& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& label = s.createObject("Label", &canvas);
+        auto& rect = label.addComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
+        rect.pivot = {0.5f, 1.0f};
+        rect.size = {900, 160};
+        label.addComponent<Label>().text = "Garage Drive";
+    };
+    openWindow(false);
+    load();
+    frames(2);
+    const auto gl = pixels;
+    closeWindow();
+
+    openWindow(true);
+    ASSERT_TRUE(window->gles());
+    load();
+    frames(2);
+    ASSERT_EQ(gl.size(), pixels.size());
+    double total = 0.0;
+    std::size_t far = 0;
+    for (std::size_t i = 0; i < gl.size(); ++i) {
+        const int d = std::abs(static_cast<int>(gl[i]) - static_cast<int>(pixels[i]));
+        total += d;
+        if (d > 8) ++far;
+    }
+    EXPECT_LT(total / static_cast<double>(gl.size()), 1.0) << "mean difference per channel";
+    EXPECT_LT(far, gl.size() / 200) << "channels differing by more than 8";
+}
+
+TEST_F(RenderTest, NightIsDarkAndASpotLightLightsTheGround) {
+    BoxScene scene;
+    Light* headlight = nullptr;
+    build = [&](Scene& s) {
+        scene.build(s);
+        scene.box->setActive(false);
+        // The sun below the horizon: pointing up.
+        scene.sun->gameObject().setLocalEulerDegrees({-30, 0, 0});
+        MeshBuilder g;
+        g.ground({0, 0, 0}, {40, 40});
+        auto& ground = s.createObject("Ground").addComponent<MeshRenderer>();
+        ground.mesh = g.build();
+        ground.materials = {std::make_shared<Material>()};
+        ground.materials[0]->color = {0.7f, 0.7f, 0.7f, 1.0f};
+        auto& lamp = s.createObject("Headlight");
+        lamp.setLocalPosition({0, 1.0f, -4.0f});
+        lamp.setLocalRotation(lookAt({0, 1.0f, -4.0f}, {0, 0, -3.5f}));
+        headlight = &lamp.addComponent<Light>();
+        headlight->type = LightType::Spot;
+        headlight->intensity = 3.0f;
+        headlight->range = 12.0f;
+        headlight->spotAngle = 60.0f;
+    };
+    openWindow();
+    load();
+    headlight->setEnabled(false);
+    frames();
+    const auto dark = at(0.5f, 0.8f);
+    EXPECT_LT(dark.r + dark.g + dark.b, 3 * 30) << show(dark);
+    const auto sky = at(0.5f, 0.05f);
+    EXPECT_LT(sky.r + sky.g + sky.b, 3 * 30) << "the night sky is dark: " << show(sky);
+
+    headlight->setEnabled(true);
+    frames();
+    const auto lit = at(0.5f, 0.8f);
+    EXPECT_GT(lit.r + lit.g + lit.b, 3 * 80) << show(lit);
+}
+
+TEST_F(RenderTest, TargetTextureCameraShowsOnAUiImageAndHooksRunAroundEachCamera) {
+    BoxScene scene;
+    std::vector<std::string> journal;
+    build = [&](Scene& s) {
+        scene.build(s);
+        auto& probe = scene.camera->gameObject().addComponent<HookProbe>();
+        probe.journal = &journal;
+        probe.id = "main";
+        // A blue box far off to the side that only the map camera sees.
+        MeshBuilder b;
+        b.box({100, 0.5f, 0}, glm::vec3(4.0f));
+        auto& far = s.createObject("Far").addComponent<MeshRenderer>();
+        far.mesh = b.build();
+        far.materials = {std::make_shared<Material>()};
+        far.materials[0]->color = {0, 0, 1, 1};
+        far.materials[0]->unlit = true;
+        auto& mapCam = s.createObject("MapCamera");
+        mapCam.setLocalPosition({100, 20, 0});
+        mapCam.setLocalEulerDegrees({90, 0, 0});
+        auto& c = mapCam.addComponent<Camera>();
+        c.orthographic = true;
+        c.orthographicSize = 1.0f;
+        c.targetTexture = std::make_shared<Texture>();
+        c.targetSize = {64, 64};
+        c.depth = 5;  // drawn before the screen camera all the same
+        auto& p2 = mapCam.addComponent<HookProbe>();
+        p2.journal = &journal;
+        p2.id = "map";
+        auto& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& img = s.createObject("Map", &canvas);
+        auto& rect = img.addComponent<UiRect>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {0.25f, 0.25f};
+        rect.size = {0, 0};
+        img.addComponent<Image>().texture = c.targetTexture;
+    };
+    openWindow();
+    load();
+    frames();
+    EXPECT_TRUE(isBlue(at(0.1f, 0.9f))) << show(at(0.1f, 0.9f));
+    EXPECT_TRUE(isRed(at(0.5f, 0.5f)));
+    const std::vector<std::string> want = {"map:precull",  "map:prerender",  "map:postrender",
+                                           "main:precull", "main:prerender", "main:postrender",
+                                           "main:gui",     "map:gui"};
+    EXPECT_EQ(journal, want);
+}
+
+TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
+    BoxScene scene;
+    build = [&](Scene& s) { scene.build(s); };
+    openWindow();
+    load();
+    scene.box->setLocalPosition({0, 0, -10});  // behind the camera
+    frames();
+    EXPECT_EQ(view->stats().culled, 1);
+    EXPECT_EQ(view->stats().drawCalls, 0);
+
+    // Editing a mesh and bumping its version refreshes the GPU copy.
+    scene.box->setLocalPosition({0, 0, 0});
+    for (auto& c : scene.mesh->colors) c = {0, 0, 1, 1};
+    scene.paint->color = {1, 1, 1, 1};
+    ++scene.mesh->version;
+    frames();
+    EXPECT_TRUE(isBlue(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
+
+    // Once nothing holds the mesh, its GPU copy goes too.
+    const std::size_t held = view->cache().meshCount();
+    engine.activeScene()->destroy(*scene.box);
+    scene.mesh.reset();
+    frames(2);
+    EXPECT_EQ(view->cache().meshCount(), held - 1);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngWithTheTopRowFirst) {
+    build = [&](Scene& s) {
+        auto& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& corner = s.createObject("Corner", &canvas);
+        auto& rect = corner.addComponent<UiRect>();
+        rect.anchorMin = {0, 0.5f};
+        rect.anchorMax = {0.5f, 1};
+        rect.size = {0, 0};
+        corner.addComponent<Image>().color = {1, 0, 0, 1};
+    };
+    openWindow();
+    load();
+    frames();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("gd-shot-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    std::string error;
+    ASSERT_TRUE(view->saveScreenshot(file, error)) << error;
+    int w = 0;
+    int h = 0;
+    int n = 0;
+    unsigned char* png = stbi_load(file.c_str(), &w, &h, &n, 4);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    auto px = [&](int x, int y) {
+        const unsigned char* p = png + (static_cast<std::size_t>(y) * w + x) * 4;
+        return glm::ivec4(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(isRed(px(10, 10)));
+    EXPECT_FALSE(isRed(px(10, h - 10)));
+    EXPECT_FALSE(isRed(px(w - 10, 10)));
+    stbi_image_free(png);
+}
+
+}  // namespace
