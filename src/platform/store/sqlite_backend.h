@@ -52,10 +52,15 @@ class SqliteBackend final : public StoreBackend {
     SqliteBackend(const SqliteBackend&) = delete;
     SqliteBackend& operator=(const SqliteBackend&) = delete;
 
+    /// What the file held at open (or what could still be read from it); once.
     std::map<std::string, StoreValue> load() override;
+    /// Queues the group without locking or touching the disk.
     void write(std::vector<std::pair<std::string, StoreValue>> group) override;
+    /// Commits everything queued and checkpoints it into the file (retrying at once if failing).
     void flush() override;
+    /// False from the first failed write until one succeeds again.
     bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
+    /// The player-facing notices raised since the last call.
     std::vector<std::string> takeNotices() override;
 
     /// A copy of the writer's counters (consistent after `flush`).
