@@ -385,7 +385,9 @@ void CarController::vehicleStep(float dt) {
     if (m_haveLastVelocity && useDamage && !rb->isKinematic()) {
         const glm::vec3 dv = vel - m_lastVelocity;
         const float hit = glm::length(dv);
-        if (hit > 2.5f) dent(rb->gameObject().position(), -dv / hit, std::min(0.25f, (hit - 2.5f) * 0.03f));
+        if (hit > 2.5f)
+            dent(rb->gameObject().position() + rot * rb->centerOfMass(), -dv / hit,
+                 std::min(0.25f, (hit - 2.5f) * 0.03f));
     }
     m_lastVelocity = vel;
     m_haveLastVelocity = true;
@@ -546,9 +548,14 @@ void CarController::vehicleStep(float dt) {
                 brakeForce = grip * pulse;
                 ABSAct = true;
             } else if (speed > 8.0f) {
-                // A locked wheel slides: less braking than at the limit, and hardly any side grip.
-                brakeForce = grip * 0.8f;
-                w.m_frictionSlip = std::min(w.m_frictionSlip, frictionSlip * 0.3f);
+                // A locked wheel slides: it drags against its own motion with less than peak
+                // grip and holds hardly any side force, so the car ploughs on straight.
+                brakeForce = 0.0f;
+                w.m_frictionSlip = std::min(w.m_frictionSlip, frictionSlip * 0.25f);
+                const btVector3 contact = w.m_raycastInfo.m_contactPointWS;
+                const btVector3 rel = contact - ch.getCenterOfMassPosition();
+                const btVector3 slide = ch.getVelocityInLocalPoint(rel);
+                if (slide.length() > 0.5f) ch.applyForce(-slide.normalized() * (grip * 0.75f), rel);
             }
         }
         v.applyEngineForce(force, i);
@@ -581,13 +588,14 @@ void CarController::dent(const glm::vec3& worldPoint, const glm::vec3& dir, floa
     const glm::mat4 toLocal = glm::inverse(bodyObj->worldMatrix());
     const glm::vec3 localDir = glm::normalize(glm::vec3(toLocal * glm::vec4(dir, 0.0f)));
     const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(worldPoint, 1.0f));
-    // The impact lands on the side of the body facing the hit.
+    // The impact lands on the side of the body that met the obstacle, and pushes it in.
     float reach = 0.0f;
-    for (const auto& p : s.ownMesh->positions) reach = std::max(reach, glm::dot(p - centre, -localDir));
-    const glm::vec3 impact = centre - localDir * reach;
+    for (const auto& p : s.ownMesh->positions) reach = std::max(reach, glm::dot(p - centre, localDir));
+    const glm::vec3 impact = centre + localDir * reach;
+    constexpr float kRadius = 1.2f;
     for (auto& p : s.ownMesh->positions) {
         const float d = glm::length(p - impact);
-        if (d < 0.9f) p += localDir * depth * (1.0f - d / 0.9f);
+        if (d < kRadius) p -= localDir * depth * (1.0f - d / kRadius);
     }
     ++s.ownMesh->version;
     damage += depth;

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "customisation/car_accessories.h"
+#include "customisation/police_siren.h"
+#include "customisation/vehicle_controller.h"
+#include "garage/load_car_selected.h"
+#include "garage/vehicle_camera.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_manager.h"
+#include "support/game_harness.h"
+
+using namespace gd;
+using gd::test::Game;
+
+namespace {
+
+using Keys = std::vector<std::pair<std::string, int>>;
+
+// The gameplay scene with the saved keys the garage leaves behind; `before` may change the car
+// templates before the spawn runs (at the scene's first frame).
+struct Drive {
+    Game g;
+    explicit Drive(int slot, const Keys& keys = {},
+                   const std::function<void(LoadCarSelected&)>& before = {}) {
+        g.store->SetInt("carsel", slot);
+        for (auto& [k, v] : keys) g.store->SetInt(k, v);
+        g.engine.loadSceneNow(1);
+        if (before) before(*g.scene().first<LoadCarSelected>());
+        g.frames(1);
+    }
+    VehicleController& car() { return *g.scene().first<VehicleController>(); }
+    bool shown(const std::string& name) {
+        GameObject* o = g.scene().find(name);
+        return o && o->activeInHierarchy();
+    }
+    void hold(const std::string& action, int frames) {
+        g.engine.input().actions[action] = 1.0f;
+        g.frames(frames);
+        g.engine.input().actions.erase(action);
+    }
+};
+
+struct TuningCase {
+    Keys keys;
+    float torque, brakes, sound;
+};
+
+}  // namespace
+
+// The saved levels applied to a freshly spawned slot-5 car configured with torque 400, brake
+// torque 2000 and engine volume 0.9.
+TEST(Spawn, TuningLevelsComeFromTheValuesSavedAtCreation) {
+    const TuningCase cases[] = {
+        {{}, 400, 2000, 0.9f},
+        {{{"ecu5", 2}}, 428, 2000, 0.9f},
+        {{{"ecu5", 2}, {"turbo5", 3}}, 500, 2000, 0.9f},
+        {{{"ecu5", 3}, {"turbo5", 1}}, 440, 2000, 0.9f},
+        {{{"brakes5", 3}}, 400, 2160, 0.9f},
+        {{{"exhaust5", 3}}, 400, 2000, 0.94f},
+        {{{"ecu5", 4}, {"brakes5", -1}}, 400, 2000, 0.9f},
+        {{{"ecu4", 2}, {"turbo6", 3}}, 400, 2000, 0.9f},
+    };
+    for (const TuningCase& c : cases) {
+        SCOPED_TRACE(c.keys.empty() ? std::string("no levels") : c.keys[0].first);
+        Drive d(5, c.keys, [](LoadCarSelected& spawn) {
+            auto* car = spawn.Veh[5].get()->getComponent<VehicleController>();
+            car->maxEngineTorque = 400;
+            car->brakeTorque = 2000;
+            car->maxEngineSoundVolume = 0.9f;
+        });
+        VehicleController& car = d.car();
+        EXPECT_FLOAT_EQ(car.orgtorque, 400);
+        EXPECT_FLOAT_EQ(car.maxEngineTorque, c.torque);
+        EXPECT_FLOAT_EQ(car.brakeTorque, c.brakes);
+        EXPECT_FLOAT_EQ(car.maxEngineSoundVolume, c.sound);
+        EXPECT_EQ(car.fuelConsumptionRate, 0.0f);
+        EXPECT_EQ(d.car().gameObject().name(), "Vehicle5");
+        EXPECT_LT(glm::length(car.gameObject().position() - d.g.scene().find("SpawnPos")->position()), 0.2f);
+    }
+}
+
+TEST(Spawn, PoliceModeSteeringPictureAndMissingSlot) {
+    {
+        Drive d(9, {{"Car9PoliceActive", 1}});
+        EXPECT_TRUE(d.shown("Vehicle9/Girofar"));
+        auto* siren = d.g.scene().first<PoliceSiren>();
+        EXPECT_EQ(siren->sirenMode, CarSiren::SirenMode::On);
+        d.g.frames(20);
+        const float red = d.g.engine.types().find("PoliceSiren")->field("redIntensity")->get(*siren);
+        d.g.frames(15);
+        const float red2 = d.g.engine.types().find("PoliceSiren")->field("redIntensity")->get(*siren);
+        EXPECT_NE(red, red2) << "the lights flash in turn";
+        EXPECT_EQ(d.g.scene().find("UI_Steering")->getComponent<Image>()->picture, "M5F90_Steering");
+    }
+    {
+        Drive d(2, {{"Car9PoliceActive", 1}});
+        EXPECT_FALSE(d.shown("Vehicle2/Girofar"));
+        EXPECT_EQ(d.g.scene().find("UI_Steering")->getComponent<Image>()->picture, "Duster_Steering");
+    }
+    for (int slot : {0, 14}) {
+        Drive d(slot);
+        EXPECT_EQ(d.g.scene().first<VehicleController>(), nullptr);
+        EXPECT_EQ(d.g.scene().find("UI_Steering")->getComponent<Image>()->picture, "Logan_Steering");
+    }
+}
+
+TEST(Driving, FullThrottleForTenSecondsGivesAPlausibleSpeedAndNoFuelIsUsed) {
+    Drive d(1);
+    const float tank = d.car().fuelTank;
+    d.hold("gas", 600);
+    EXPECT_GT(d.car().speed, 80.0f);
+    EXPECT_LT(d.car().speed, 140.0f);
+    EXPECT_GT(d.car().engineRPM, 1000.0f);
+    EXPECT_EQ(d.car().fuelTank, tank);
+    EXPECT_EQ(d.car().fuelConsumptionRate, 0.0f);
+}
+
+TEST(Driving, CruiseControlHoldsEightyForThirtySecondsThenGivesTheTopSpeedBack) {
+    Drive d(4);
+    d.g.engine.input().actions["gas"] = 1.0f;
+    while (d.car().speed < 80.0f) d.g.frames(1);
+    d.g.engine.input().actions.erase("gas");
+    d.car().ActivateCruiseControl();
+    EXPECT_TRUE(d.car().permanentGas);
+    float lo = 1e9f, hi = 0;
+    for (int i = 0; i < 60 * 30; ++i) {
+        d.g.frames(1);
+        lo = std::min(lo, d.car().speed);
+        hi = std::max(hi, d.car().speed);
+    }
+    EXPECT_GE(lo, 78.0f);
+    EXPECT_LE(hi, 82.0f);
+    d.car().DisableCruiseControl();
+    EXPECT_FALSE(d.car().permanentGas);
+    EXPECT_EQ(d.car().maxspeed, d.car().oldspeedmax);
+    EXPECT_EQ(d.car().oldspeedmax, 232.0f);
+}
+
+TEST(Driving, CruiseControlAtAStandstillKeepsTheCarAllButStill) {
+    Drive d(3);
+    d.g.frames(30);
+    d.car().ActivateCruiseControl();
+    d.g.frames(300);
+    EXPECT_LT(d.car().speed, 3.0f);
+}
+
+// The rear view goes on one physics step after the shift into reverse completes, stays on, and
+// goes off at the end of the shift out of reverse.
+TEST(Driving, ReverseCameraFollowsTheGearbox) {
+    Drive d(6);
+    d.g.frames(30);
+    VehicleController& car = d.car();
+    auto rearShown = [&] { return d.shown("BackCam_RenderTex") && d.shown("Vehicle6/Back_Cam"); };
+    auto rearHidden = [&] { return !d.shown("BackCam_RenderTex") && !d.shown("Vehicle6/Back_Cam"); };
+    EXPECT_TRUE(rearHidden());
+
+    auto shiftWith = [&](const char* pedal) {
+        d.g.engine.input().actions[pedal] = 1.0f;
+        int guard = 0;
+        while (!car.changingGear && guard++ < 60) d.g.frames(1);
+        while (car.changingGear && guard++ < 120) d.g.frames(1);
+    };
+    shiftWith("brake");
+    EXPECT_EQ(car.direction, -1);
+    EXPECT_EQ(car.cammars, 0.0f);
+    EXPECT_TRUE(rearHidden()) << "off at the end of the shift";
+    d.g.frames(1);
+    EXPECT_EQ(car.cammars, 2.0f);
+    EXPECT_TRUE(rearShown()) << "on at the next physics step";
+    d.g.frames(30);
+    EXPECT_EQ(car.cammars, 2.0f);
+    EXPECT_TRUE(rearShown());
+    EXPECT_FALSE(car.reversingSoundOn);
+    EXPECT_EQ(car.reversingSoundVolume, 0.0f);
+    EXPECT_EQ(car.reversingSoundPitch, 0.0f);
+    d.g.engine.input().actions.erase("brake");
+    d.g.frames(60);
+    shiftWith("gas");
+    d.g.engine.input().actions.erase("gas");
+    EXPECT_EQ(car.direction, 1);
+    EXPECT_EQ(car.cammars, 0.0f);
+    EXPECT_TRUE(rearHidden());
+    d.g.frames(10);
+    EXPECT_TRUE(rearHidden());
+}
+
+TEST(Driving, EnterExitCanvasFollowsTheSpeedAfterOneSecond) {
+    Drive d(1);
+    VehicleController& car = d.car();
+    EXPECT_FALSE(car.enterExitCanvasReady);
+    EXPECT_EQ(car.EnterExitCanvas.get(), d.g.scene().findWithTag("EnterExitCanvas"));
+    d.g.frames(60);
+    EXPECT_TRUE(car.enterExitCanvasReady);
+    // Frozen time: the physics steps stop writing the speed, so the rule sees exactly these.
+    d.g.engine.time().timeScale = 0;
+    const std::pair<float, bool> cases[] = {{5.0f, true}, {5.01f, false}, {0.0f, true}, {120.0f, false}};
+    for (auto [kmh, shown] : cases) {
+        car.speed = kmh;
+        d.g.frames(1);
+        EXPECT_EQ(d.shown("EnterExitCanvas"), shown) << kmh << " km/h";
+    }
+}
+
+TEST(Garage, NoCanvasRuleRunsInTheGarage) {
+    Game g;
+    g.open(0);
+    g.script("press Next2Vehicle\npress Back1Vehicle\nframes 90");
+    auto* car = g.scene().first<VehicleController>();
+    ASSERT_NE(car, nullptr) << "slot 1's template was released by the garage";
+    EXPECT_FALSE(car->enterExitCanvasReady);
+    EXPECT_EQ(car->EnterExitCanvas.get(), nullptr);
+    EXPECT_LT(car->speed, 0.01f) << "a released garage car stands still";
+}
+
+TEST(Views, CycleWritesCamNarrowsTheCockpitViewAndOffersCabinLights) {
+    Drive d(1);
+    auto& cam = *d.g.scene().first<VehicleCamera>();
+    auto* interiorButtons = d.g.scene().find("CabinLightButtons");
+    using M = CarCamera::Mode;
+    EXPECT_EQ(d.g.store->GetInt("cam"), 0);
+    EXPECT_FALSE(interiorButtons->activeSelf());
+
+    cam.ChangeCamera();  // hood
+    EXPECT_EQ(cam.cameraMode, M::FPS);
+    EXPECT_EQ(d.g.store->GetInt("cam"), 1);
+    EXPECT_TRUE(interiorButtons->activeSelf());
+    EXPECT_EQ(cam.currentcamfov, 60.0f);
+    d.g.frames(1);
+    EXPECT_EQ(cam.fieldOfView(), 60.0f) << "not before 0.02 s";
+    d.g.frames(1);
+    EXPECT_EQ(cam.fieldOfView(), 45.0f);
+
+    cam.ChangeCamera();  // wheel: the saved field of view comes back
+    EXPECT_EQ(cam.cameraMode, M::WHEEL);
+    EXPECT_EQ(cam.fieldOfView(), 60.0f);
+    for (M m : {M::FIXED, M::CINEMATIC, M::TOP}) {
+        cam.ChangeCamera();
+        EXPECT_EQ(cam.cameraMode, m);
+        EXPECT_EQ(d.g.store->GetInt("cam"), 1);
+        EXPECT_TRUE(interiorButtons->activeSelf());
+    }
+    cam.ChangeCamera();  // back to the chase view
+    EXPECT_EQ(cam.cameraMode, M::TPS);
+    EXPECT_EQ(d.g.store->GetInt("cam"), 2);
+    EXPECT_FALSE(interiorButtons->activeSelf());
+    EXPECT_EQ(cam.fieldOfView(), 60.0f);
+
+    // A car without a cockpit view is skipped straight to the wheel view.
+    d.car().offersHoodView = false;
+    cam.ChangeCamera();
+    EXPECT_EQ(cam.cameraMode, M::WHEEL);
+}
+
+TEST(Accessories, LedSetsFollowTheSavedChoice) {
+    const std::pair<int, int> cases[] = {{5, 5}, {3, 3}, {0, 0}, {7, 0}};
+    for (auto [ledd, lit] : cases) {
+        Drive d(9, {{"ledd", ledd}});
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(d.shown("Vehicle9/Led" + std::to_string(k)), k == lit)
+                << "ledd " << ledd << ", set " << k;
+    }
+    // Chosen on car 4 in the garage, shown on car 9 in the gameplay scene.
+    Game g;
+    g.open(0);
+    ASSERT_EQ(g.script("set carselview int 4\nload-scene 0\nframes 1\ncall LedController Activate_Led2"), 0)
+        << g.err.str();
+    EXPECT_TRUE(g.scene().find("Vehicle4/Led2")->activeInHierarchy());
+    EXPECT_EQ(g.store->GetInt("ledd"), 2);
+    g.store->SetInt("carsel", 9);
+    g.script("load-scene 1\nframes 1");
+    EXPECT_TRUE(g.scene().find("Vehicle9/Led2")->activeInHierarchy());
+    EXPECT_FALSE(g.scene().find("Vehicle9/Led1")->activeInHierarchy());
+}
+
+TEST(Accessories, PlateTypedInTheGarageShowsOnEveryCar) {
+    Game g;
+    g.store->SetInt("locked2", 1);
+    g.open(0);
+    ASSERT_EQ(g.script("type user_input \"GD-2026-XYZ\"\n"
+                       "expect-text Vehicle1/LicensePlateObj \"GD-2026-XY\"\n"
+                       "expect licensepl string \"GD-2026-XY\"\n"
+                       "press Next2Vehicle\nframes 1\n"
+                       "expect-text Vehicle2/LicensePlateObj \"GD-2026-XY\"\n"
+                       "press PlayVeh2\nwait 4.1\n"
+                       "expect-scene Gameplay\n"
+                       "expect-text Vehicle2/LicensePlateObj \"GD-2026-XY\"\n"
+                       "load-scene 0\nframes 1\n"
+                       "type user_input \"\"\n"
+                       "expect-text Vehicle2/LicensePlateObj \"\""),
+              0)
+        << g.err.str();
+}
+
+TEST(Accessories, BeaconOfAGarageModelFollowsItsPoliceKey) {
+    for (int active : {1, 0}) {
+        Game g;
+        g.store->SetInt("carselview", 6);
+        g.store->SetInt("Car6PoliceActive", active);
+        g.open(0);
+        g.frames(20);
+        EXPECT_EQ(g.scene().find("Vehicle6/Girofar")->activeInHierarchy(), active == 1);
+        auto* siren = g.scene().first<PoliceSiren>();
+        EXPECT_EQ(siren->sirenMode, active ? CarSiren::SirenMode::On : CarSiren::SirenMode::Off);
+    }
+}
+
+TEST(Accessories, CabinLightOnlyComesOnWithRed) {
+    Drive d(1);
+    auto& cabin = *d.g.scene().first<CabinLightsScript>();
+    Light& light = *d.g.scene().findWithTag("CabinLight")->getComponent<Light>();
+    cabin.SetOff();
+    EXPECT_FALSE(light.enabled());
+    cabin.SetBlue();
+    EXPECT_FALSE(light.enabled());
+    EXPECT_EQ(light.color, cabin.blue);
+    cabin.SetRed();
+    EXPECT_TRUE(light.enabled());
+    EXPECT_EQ(light.color, cabin.red);
+    cabin.SetYellow();
+    EXPECT_TRUE(light.enabled());
+    EXPECT_EQ(light.color, cabin.yellow);
+    cabin.SetOff();
+    EXPECT_FALSE(light.enabled());
+    EXPECT_EQ(light.color, cabin.red);
+}
+
+// A drive recorded in one run and replayed in a fresh one ends in the same state, bit for bit.
+TEST(Determinism, ReplayedDriveReproducesTheRecordedState) {
+    DriveRecording recording;
+    std::uint64_t recorded = 0;
+    {
+        Drive d(5);
+        d.g.frames(30);
+        auto& mgr = d.g.scene().service<VehicleManager>();
+        mgr.startRecording();
+        auto& in = d.g.engine.input().actions;
+        for (int i = 0; i < 900; ++i) {
+            in["gas"] = i < 500 ? 1.0f : 0.0f;
+            in["brake"] = i >= 600 && i < 700 ? 0.7f : 0.0f;
+            in["right"] = (i / 90) % 3 == 1 ? 0.6f : 0.0f;
+            in["left"] = (i / 90) % 3 == 2 ? 0.8f : 0.0f;
+            d.g.frames(1);
+        }
+        in.clear();
+        mgr.stop();
+        recording = mgr.recording();
+        recorded = d.car().stateHash();
+        EXPECT_GT(d.car().gameObject().position().z - (-1190.0f), 100.0f);
+    }
+    ASSERT_EQ(recording.steps.size(), 900u);
+    for (int variant = 0; variant < 2; ++variant) {
+        Drive d(5);
+        d.g.frames(30);
+        auto& mgr = d.g.scene().service<VehicleManager>();
+        DriveRecording r = recording;
+        if (variant == 1) r.steps[400].steer = 0.5f;  // one step differs
+        mgr.startReplay(r);
+        EXPECT_EQ(mgr.recordState(), VehicleManager::RecordState::Play);
+        d.g.frames(900);
+        if (variant == 0)
+            EXPECT_EQ(d.car().stateHash(), recorded);
+        else
+            EXPECT_NE(d.car().stateHash(), recorded);
+        d.g.frames(1);
+        EXPECT_EQ(mgr.recordState(), VehicleManager::RecordState::Neutral);
+    }
+}
