@@ -2,7 +2,7 @@
 // (engine frame, cameras, UI, present) until the GPU work is done. Prints median and p99.
 //
 //   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
-//       [--screenshot FILE]
+//       [--render-scale F] [--screenshot FILE]
 //   build/bench/render/render_bench_game --scene garage|gameplay ...   (the game's own scenes)
 
 #include <algorithm>
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     int frames = 600;
     bool gles = false;
     glm::ivec2 size{1280, 720};
+    float scale = 1.0f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc)
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
             shot = argv[++i];
         else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &size.x, &size.y) == 2)
             ++i;
+        else if (a == "--render-scale" && i + 1 < argc)
+            scale = std::strtof(argv[++i], nullptr);
         else if (a == "--gles")
             gles = true;
         else {
             std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay] [--frames N] [--gles] "
-                         "[--size WxH] [--screenshot FILE]\n";
+                         "[--size WxH] [--render-scale F] [--screenshot FILE]\n";
             return 2;
         }
     }
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
         std::cerr << "render_bench: " << view.error() << "\n";
         return 1;
     }
+    view.setRenderScale(scale);
+    // As the game plays: straight to the window; the screenshot is taken at the last present.
+    view.setKeepFrame(false);
     engine.hooks().render = [&] { view.render(engine.activeScene()); };
     engine.loadSceneNow(index);
 
@@ -120,7 +126,13 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (i >= warmup) ms.push_back(t);
     }
-    if (!shot.empty() && !view.saveScreenshot(shot, error)) std::cerr << "render_bench: " << error << "\n";
+    if (!shot.empty()) {
+        // One more frame for the picture, outside the timed ones: writing a PNG is slow.
+        view.screenshotAtNextPresent(shot);
+        engine.frame(1.0 / 60.0);
+        view.present();
+        std::cerr << "render_bench: " << view.takeScreenshotResult() << "\n";
+    }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     auto pct = [&](double p) {
@@ -129,9 +141,9 @@ int main(int argc, char** argv) {
     double sum = 0.0;
     for (double t : ms) sum += t;
     const auto& st = view.stats();
-    std::printf("render_bench: scene=%s %s %dx%d LP_NUM_THREADS=%s frames=%d\n", sceneName.c_str(),
-                window->description().c_str(), view.size().x, view.size().y, std::getenv("LP_NUM_THREADS"),
-                frames);
+    std::printf("render_bench: scene=%s %s %dx%d render scale %.2f LP_NUM_THREADS=%s frames=%d\n",
+                sceneName.c_str(), window->description().c_str(), view.size().x, view.size().y,
+                view.renderScale(), std::getenv("LP_NUM_THREADS"), frames);
     std::printf("render_bench: triangles drawn=%zu draws=%d culled=%d cameras=%d\n", st.triangles,
                 st.drawCalls, st.culled, st.cameras);
     std::printf("render_bench: frame time median=%.2f ms p99=%.2f ms mean=%.2f ms max=%.2f ms\n", pct(0.5),

@@ -29,6 +29,7 @@ const char* const kWindowUsage =
     "  --fullscreen         play full screen\n"
     "  --run-in-background  keep playing when the window loses the focus\n"
     "  --gles               draw through OpenGL ES 3 (as on Android)\n"
+    "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
     "  --dev                developer aids: frame-time overlay (F3), screenshots (F12)\n";
 
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::string& error) {
@@ -43,6 +44,15 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
         o.gles = true;
     } else if (a == "--run-in-background") {
         o.pauseOnFocusLoss = false;
+    } else if (a == "--render-scale") {
+        char* end = nullptr;
+        const float f = i + 1 < argc ? std::strtof(argv[i + 1], &end) : 0.0f;
+        if (i + 1 >= argc || *end != 0 || f < 0.5f || f > 1.0f) {
+            error = "--render-scale needs a number from 0.5 to 1";
+            return -1;
+        }
+        o.renderScale = f;
+        ++i;
     } else if (a == "--size") {
         int w = 0;
         int h = 0;
@@ -101,6 +111,9 @@ class WindowApp {
             m_err << "garage-drive: " << m_view->error() << "\n";
             return 2;
         }
+        m_view->setRenderScale(m_options.renderScale);
+        // Play draws straight to the window; a script may ask for a picture between frames.
+        m_view->setKeepFrame(!m_options.script.empty());
         if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
@@ -124,6 +137,8 @@ class WindowApp {
             m_ads.tick(dt);
             m_engine.frame(dt);
             m_view->present();
+            if (auto shot = m_view->takeScreenshotResult(); !shot.empty())
+                m_err << "garage-drive: " << shot << "\n";
             for (auto& notice : m_store.takeNotices()) m_err << notice << "\n";
             noteFrameTime(std::chrono::duration<double>(Clock::now() - now).count());
             next = limitFrameRate(next);
@@ -134,9 +149,11 @@ class WindowApp {
     int playScript() {
         ScriptRunner runner(m_engine, m_ads, m_out, m_err);
         runner.advanceFrame = [&] {
+            const auto start = Clock::now();
             m_ads.tick(runner.frameSeconds);
             m_engine.frame(runner.frameSeconds);
             m_view->present();
+            noteFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
         };
         runner.screenshot = [&](const std::string& file, std::string& error) {
             return m_view->saveScreenshot(file, error);
@@ -208,15 +225,10 @@ class WindowApp {
                 SDL_SetWindowFullscreen(m_window->sdl(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 return true;
             }
-            case SDL_SCANCODE_F12: {
-                std::string error;
-                const std::string file = screenshotFileName(dataFolder() + "/screenshots");
-                if (m_view->saveScreenshot(file, error))
-                    m_err << "garage-drive: screenshot " << file << "\n";
-                else
-                    m_err << "garage-drive: " << error << "\n";
+            case SDL_SCANCODE_F12:
+                // Taken as the next frame is shown: play does not keep frames around.
+                m_view->screenshotAtNextPresent(screenshotFileName(dataFolder() + "/screenshots"));
                 return true;
-            }
             default:
                 return false;
         }
@@ -261,7 +273,7 @@ class WindowApp {
         if (m_showHelp) {
             const auto& rows = controlsHelp();
             const float rowH = 30.0f;
-            const float w = 760.0f;
+            const float w = std::min(s.x - 20.0f, 920.0f);
             const float h = rowH * static_cast<float>(rows.size() + 1) + 24.0f;
             const float x = (s.x - w) * 0.5f;
             float y = std::max(10.0f, (s.y - h) * 0.5f);

@@ -18,6 +18,7 @@ struct WindowAppOptions {
     bool dev = false;              ///< developer aids: frame-time overlay shown from the start
     bool pauseOnFocusLoss = true;  ///< stop the game while another window has the focus
     bool gles = false;             ///< a GLES 3 context, as on Android
+    float renderScale = 1.0f;      ///< 3D resolution as a fraction of the window\'s
     std::string script;            ///< play this script in the window instead of the player
 };
 

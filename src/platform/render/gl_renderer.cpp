@@ -200,11 +200,11 @@ constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
 constexpr float kMinReceiverLightRange = 4.0f;
 // Lamps added one by one, each within its own rectangle of the screen, on a big receiver.
-constexpr int kMaxAddedLights = 16;
+constexpr int kMaxAddedLights = 6;
 // A lamp lighting more of the screen than this is shaded in the base pass instead...
 constexpr float kAddedLightScreenShare = 0.15f;
 // ...where per-pixel loops are dear: the nearest few only.
-constexpr int kMaxWideLights = 3;
+constexpr int kMaxWideLights = 2;
 
 std::string withLamps(const char* body) {
     std::string s = body;
@@ -783,8 +783,10 @@ void GlRenderer::drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm
                                      glm::dot(l.direction, glm::normalize(eye - l.position)));
         if (facing <= 0.0f) continue;
         const float distance = glm::distance(eye, l.position);
+        // Sized in pixels of a 720-line view; every flare pixel is blended, so they stay small.
         const float pixels =
-            std::clamp(90.0f * std::sqrt(l.intensity) * 10.0f / (distance + 10.0f), 6.0f, 220.0f);
+            std::clamp(34.0f * std::sqrt(l.intensity) * 12.0f / (distance + 12.0f), 3.0f, 90.0f) *
+            static_cast<float>(vpSize.y) / 720.0f;
         const glm::vec2 half(pixels / vpSize.x, pixels / vpSize.y);
         // Nudged towards the camera so the lamp's own glass does not hide its glow.
         const glm::vec3 c(ndc.x, ndc.y, ndc.z - 0.002f);

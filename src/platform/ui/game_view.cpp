@@ -1,6 +1,8 @@
 #include "platform/ui/game_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -26,6 +28,11 @@ GameView::GameView(GlWindow& window, const std::string& fontPath) : m_window(win
 }
 
 GameView::~GameView() {
+    if (m_sceneFramebuffer) {
+        glDeleteFramebuffers(1, &m_sceneFramebuffer);
+        glDeleteTextures(1, &m_sceneColor);
+        glDeleteRenderbuffers(1, &m_sceneDepth);
+    }
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteTextures(1, &m_color);
     glDeleteRenderbuffers(1, &m_depth);
@@ -46,10 +53,39 @@ void GameView::resize(glm::ivec2 size) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
 }
 
+void GameView::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
+
 void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay) {
     resize(m_window.drawableSize());
+    if (scene && m_renderScale < 0.999f) {
+        const glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(m_size) * m_renderScale), glm::ivec2(1));
+        if (!m_sceneFramebuffer) {
+            glGenFramebuffers(1, &m_sceneFramebuffer);
+            glGenTextures(1, &m_sceneColor);
+            glGenRenderbuffers(1, &m_sceneDepth);
+        }
+        if (size != m_sceneSize) {
+            m_sceneSize = size;
+            glBindTexture(GL_TEXTURE_2D, m_sceneColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_sceneDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_sceneFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_sceneColor, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_sceneDepth);
+        }
+        m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target());
+        glBlitFramebuffer(0, 0, m_sceneSize.x, m_sceneSize.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
+    } else if (scene) {
+        m_renderer->renderCameras(*scene, target(), m_size);
+    }
     if (scene) {
-        m_renderer->renderCameras(*scene, m_framebuffer, m_size);
         m_layout.build(*scene, m_size);
         m_ui->draw(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
         auto& gui = scene->service<ImmediateGui>();
@@ -58,7 +94,7 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
         scene->forEachLive([](Component& c) { c.onGui(); });
         m_ui->draw(gui.commands(), m_size);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
         glViewport(0, 0, m_size.x, m_size.y);
         glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -69,17 +105,35 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
 }
 
 void GameView::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_size.x, m_size.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    if (m_keepFrame) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_size.x, m_size.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    } else if (!m_pendingShot.empty()) {
+        // The back buffer still holds the frame until the swap.
+        std::string error;
+        if (saveScreenshot(m_pendingShot, error))
+            m_shotResult = "screenshot " + m_pendingShot;
+        else
+            m_shotResult = error;
+        m_pendingShot.clear();
+    }
     m_window.swap();
 }
+
+void GameView::setKeepFrame(bool keep) { m_keepFrame = keep; }
+
+void GameView::screenshotAtNextPresent(const std::string& file) { m_pendingShot = file; }
+
+std::string GameView::takeScreenshotResult() { return std::exchange(m_shotResult, std::string()); }
 
 std::vector<std::uint8_t> GameView::readPixels(glm::ivec2& size) const {
     size = m_size;
     std::vector<std::uint8_t> px(static_cast<std::size_t>(m_size.x) * m_size.y * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target());
+    if (!m_keepFrame) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_size.x, m_size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL reads bottom row first; pictures go top row first.

@@ -38,10 +38,23 @@ class GameView {
     void render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay = {});
     /// Shows the last frame in the window.
     void present();
-    /// The last frame's pixels, RGBA8, rows top to bottom.
+    /// Whether frames are drawn offscreen and copied to the window (the default), so the last one
+    /// can be read at any time (scripts, tests); without it they go straight to the window, which
+    /// saves a full-screen copy, and a screenshot is taken as the next frame is shown.
+    void setKeepFrame(bool keep);
+    /// Saves the frame being drawn as it is shown (for frames that are not kept).
+    void screenshotAtNextPresent(const std::string& file);
+    /// "screenshot FILE" or the reason it failed, once, after a screenshot at present.
+    std::string takeScreenshotResult();
+    /// The last frame's pixels, RGBA8, rows top to bottom (kept frames; otherwise only before present).
     std::vector<std::uint8_t> readPixels(glm::ivec2& size) const;
     /// Saves the last frame as a PNG.
     bool saveScreenshot(const std::string& file, std::string& error) const;
+
+    /// Draws the 3D picture at this fraction of the window's resolution (0.5..1) and scales it up
+    /// under a full-resolution UI: what phones and software rasterisers need to hold the frame rate.
+    void setRenderScale(float scale);
+    float renderScale() const { return m_renderScale; }
 
     /// The UI laid out for the current window (the input step lays it out again before use).
     UiLayout& layout() { return m_layout; }
@@ -52,6 +65,7 @@ class GameView {
 
   private:
     void resize(glm::ivec2 size);
+    GLuint target() const { return m_keepFrame ? m_framebuffer : 0; }
     GlWindow& m_window;
     std::string m_error;
     std::unique_ptr<GpuCache> m_cache;
@@ -63,6 +77,14 @@ class GameView {
     GLuint m_color = 0;
     GLuint m_depth = 0;
     glm::ivec2 m_size{0};
+    float m_renderScale = 1.0f;
+    bool m_keepFrame = true;
+    std::string m_pendingShot;
+    std::string m_shotResult;
+    GLuint m_sceneFramebuffer = 0;  // the scaled 3D picture, when the scale is below 1
+    GLuint m_sceneColor = 0;
+    GLuint m_sceneDepth = 0;
+    glm::ivec2 m_sceneSize{0};
 };
 
 }  // namespace gd
