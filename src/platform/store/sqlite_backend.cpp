@@ -1,8 +1,10 @@
 #include "platform/store/sqlite_backend.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -396,6 +398,9 @@ void SqliteBackend::closeConnection() {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
+    if (m_walFd >= 0) ::close(m_walFd);
+    m_walFd = -1;
+    m_walPagesFlushing = 0;
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
     m_walPages = 0;
@@ -489,8 +494,20 @@ bool SqliteBackend::commitUnsaved() {
     m_unsaved.clear();
     m_lastCommit = Clock::now();
     m_checkpointDue = true;
+    startWalWriteback();
     recovered();
     return true;
+}
+
+void SqliteBackend::startWalWriteback() {
+#ifdef __linux__
+    // A checkpoint first fsyncs the WAL, and a commit waits behind it. Starting the writeback as the
+    // WAL grows leaves that fsync little to do, without waiting for anything here.
+    if (m_walPages - m_walPagesFlushing < 64) return;
+    if (m_walFd < 0) m_walFd = ::open((m_path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_walFd >= 0) sync_file_range(m_walFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_walPagesFlushing = m_walPages;
+#endif
 }
 
 void SqliteBackend::checkpoint() {
@@ -500,7 +517,7 @@ void SqliteBackend::checkpoint() {
     const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &donePages);
     // A failed checkpoint is retried after the next commit; failing writes are what tell the player.
     m_checkpointDue = false;
-    if (rc == SQLITE_OK && donePages >= logPages) m_walPages = 0;
+    if (rc == SQLITE_OK && donePages >= logPages) m_walPages = m_walPagesFlushing = 0;
     std::lock_guard lock(m_statsMutex);
     ++m_stats.checkpoints;
     if (m_stats.checkpointMs.size() < kMaxSamples) m_stats.checkpointMs.push_back(msSince(started));

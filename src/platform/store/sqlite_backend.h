@@ -85,6 +85,7 @@ class SqliteBackend final : public StoreBackend {
     void loadReadOnly(std::map<std::string, StoreValue>& into);
     void drainInbox();
     bool commitUnsaved();
+    void startWalWriteback();
     void checkpoint();
     void failed(const std::string& reason);
     void recovered();
@@ -133,6 +134,8 @@ class SqliteBackend final : public StoreBackend {
     Clock::time_point m_lastCommit{};
     bool m_checkpointDue = false;
     int m_walPages = 0;
+    int m_walPagesFlushing = 0;  // WAL size when its writeback was last started
+    int m_walFd = -1;            // our own read-only handle on the WAL, for starting writeback
     std::map<std::string, StoreValue> m_loaded;
 
     std::thread m_writer;
