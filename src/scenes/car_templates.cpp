@@ -7,6 +7,8 @@
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
 #include "hud/rear_view.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_library.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -49,7 +51,8 @@ GameObject& lamp(Scene& scene, GameObject& parent, const std::string& name, cons
 
 }  // namespace
 
-GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr<Texture> rearView) {
+GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr<Texture> rearView,
+                             const SoundLibrary* sounds) {
     const CarInfo& info = carInfo(slot);
     const CarSpec& spec = carSpec(slot);
     const std::string k = std::to_string(slot);
@@ -151,14 +154,14 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     }
 
     // Number plate: a 3D text on the rear, found by its tag.
-    // The plate object faces back from the plate's centre; its panel mesh is in the car's space.
+    // The plate object sits on the plate's face (the 3D text is drawn there, read from behind the
+    // car); its panel mesh is in the car's space.
     GameObject& plate = scene.createObject("LicensePlateObj", &car);
-    plate.setLocalPosition(model.rearPlate - glm::vec3(0, 0, 0.01f));
-    plate.setLocalEulerDegrees({0, 180, 0});
+    const glm::vec3 plateAt = model.rearPlate - glm::vec3(0, 0, 0.01f);
+    plate.setLocalPosition(plateAt);
     GameObject& panel =
         addMesh(plate, "PlatePanel", model.plate, meshes::material("Plate", {0.95f, 0.95f, 0.95f, 1}, 0.3f));
-    panel.setLocalPosition({model.rearPlate.x, -model.rearPlate.y, model.rearPlate.z - 0.01f});
-    panel.setLocalEulerDegrees({0, 180, 0});
+    panel.setLocalPosition(-plateAt);
     plate.setTag("LicensePlate");
     auto& plateText = plate.addComponent<TextMesh>();
     plateText.color = {0.05f, 0.05f, 0.1f, 1};
@@ -248,8 +251,27 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     vc.indicatorLeft = ObjectRef(indL);
     vc.indicatorRight = ObjectRef(indR);
     vc.damageBody = ObjectRef(*car.findChild("Body"));
-    vc.offersHoodView = true;
-    (void)model.driverEye;
+    vc.hoodCameraPosition = model.driverEye;
+    vc.wheelCameraPosition = model.wheels[1] + glm::vec3(0.35f, 0.15f, 0.6f);
+
+    if (sounds) {
+        auto sourceOn = [&](const char* name, ClipPtr clip, bool loop) {
+            GameObject& o = scene.createObject(name, &car);
+            o.setLocalPosition({0, 0.6f, name[0] == 'R' ? -length * 0.5f : length * 0.3f});
+            auto& src = o.addComponent<AudioSource>();
+            src.clip = std::move(clip);
+            src.loop = loop;
+            src.playOnAwake = false;
+            src.spatialBlend = 1.0f;
+            src.minDistance = 4.0f;
+            return ObjectRef(o);
+        };
+        vc.engineSound = sourceOn("EngineSound", sounds->engineLoop, true);
+        vc.engineStartSound = sourceOn("EngineStartSound", sounds->engineStart, false);
+        vc.reversingSound = sourceOn("ReversingSound", sounds->reverseBeep, true);
+        vc.hornSound = sourceOn("HornSound", sounds->horns[0], true);
+        siren.sirenSound = sourceOn("SirenSound", sounds->siren, true);
+    }
 
     if (use == CarUse::Drive) {
         vc.playerCar = true;

@@ -10,6 +10,7 @@
 #include "garage/vehicle_camera.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
@@ -36,6 +37,7 @@ void registerGameTypes(Engine& engine) {
     t.add<Light>("Light");
     t.add<Camera>("Camera");
     t.add<Environment>("Environment");
+    registerAudioTypes(t);
 
     t.add<Cash>("Cash");
     t.add<FreeCash>("FreeCash");

@@ -9,6 +9,8 @@
 #include "garage/vehicle_camera.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
@@ -94,9 +96,17 @@ void buildWorld(Scene& scene) {
     }
 }
 
+// The clips are constant data, like the car catalogue: synthesised once, shared by every load.
+const SoundLibrary& gameSounds() {
+    static const SoundLibrary kSounds = SoundLibrary::create();
+    return kSounds;
+}
+
 GameObject& drivingButton(Scene& scene, GameObject& parent, const std::string& name, const ui::Place& place,
                           const std::string& caption, DrivingButton::ButtonType type) {
-    GameObject& o = ui::button(scene, parent, name, place, caption);
+    // The caption is sized for the button's width: pedals are tall and narrow.
+    GameObject& o = ui::button(scene, parent, name, place, "");
+    ui::label(scene, o, "Caption", {{0.5f, 0.5f}, {0, 0}, place.size}, caption, place.size.x * 0.2f);
     o.addComponent<DrivingButton>().buttonType = type;
     return o;
 }
@@ -113,6 +123,7 @@ void buildGameplayScene(Scene& scene) {
     GameObject& camObj = scene.createObject("MainCamera");
     camObj.setLocalPosition({0, kGroundHeight + 3.0f, kStraightStart + 50.0f});
     camObj.addComponent<Camera>().fieldOfView = 60.0f;
+    camObj.addComponent<AudioListener>();
     auto& vcam = camObj.addComponent<VehicleCamera>();
     vcam.TPSDistance = 6.5f;
     vcam.TPSHeight = 2.0f;
@@ -123,11 +134,12 @@ void buildGameplayScene(Scene& scene) {
     rearView->height = 256;
     rearView->repeat = false;
 
+    const SoundLibrary& sounds = gameSounds();
     auto& spawner = scene.createObject("LoadCarSelected").addComponent<LoadCarSelected>();
     spawner.SpawnPos = ObjectRef(spawn);
     for (int k = 1; k <= 13; ++k) {
         spawner.Veh[static_cast<std::size_t>(k)] =
-            ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView));
+            ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView, &sounds));
         spawner.Steering[static_cast<std::size_t>(k)] = carInfo(k).steering;
     }
 
@@ -137,7 +149,7 @@ void buildGameplayScene(Scene& scene) {
                   DrivingButton::ButtonType::Gas);
     drivingButton(scene, hud, "BrakeBut", {{1, 0}, {-360, 150}, {210, 220}}, "BRAKE",
                   DrivingButton::ButtonType::Brake);
-    drivingButton(scene, hud, "HandbrakeBut", {{1, 0}, {-360, 360}, {210, 140}}, "HANDBRAKE",
+    drivingButton(scene, hud, "HandbrakeBut", {{1, 0}, {-360, 370}, {210, 140}}, "HAND\nBRAKE",
                   DrivingButton::ButtonType::Handbrake);
     GameObject& wheel =
         ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.9f});

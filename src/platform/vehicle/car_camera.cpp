@@ -154,6 +154,7 @@ void CarCamera::place() {
     const glm::vec3 p = car->position();
     const glm::quat carRot = car->rotation();
     const float carYaw = yawOf(carRot);
+    const CarController* carSpec = car->getComponent<CarController>();
     switch (cameraMode) {
         case Mode::TPS:
         case Mode::CINEMATIC: {
@@ -167,11 +168,13 @@ void CarCamera::place() {
             break;
         }
         case Mode::FPS:
-            me.setPosition(p + carRot * glm::vec3(0.0f, 1.25f, 0.1f));
+            me.setPosition(p +
+                           carRot * (carSpec ? carSpec->hoodCameraPosition : glm::vec3(0.0f, 1.25f, 0.1f)));
             me.setRotation(carRot);
             break;
         case Mode::WHEEL:
-            me.setPosition(p + carRot * glm::vec3(1.05f, 0.45f, 1.0f));
+            me.setPosition(p +
+                           carRot * (carSpec ? carSpec->wheelCameraPosition : glm::vec3(1.05f, 0.45f, 1.0f)));
             me.setRotation(carRot);
             break;
         case Mode::FIXED:

@@ -6,6 +6,8 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
 #include "platform/physics/bullet_access.h"
 #include "platform/physics/physics_world.h"
@@ -57,7 +59,7 @@ RigidBody* CarController::body() const { return gameObject().getComponent<RigidB
 void CarController::onCloned(const CloneMap& map) {
     for (auto& w : wheels) w.model = map.map(w.model);
     for (auto* r : {&headLights, &highBeams, &brakeLights, &reverseLights, &indicatorLeft, &indicatorRight,
-                    &damageBody})
+                    &damageBody, &engineSound, &engineStartSound, &reversingSound, &hornSound})
         *r = map.map(*r);
 }
 
@@ -187,6 +189,8 @@ Sequence CarController::engineStart() {
     m_starting = true;
     engineStartSoundPlaying = true;
     ++startsPlayed;
+    if (GameObject* o = engineStartSound.get())
+        if (auto* src = o->getComponent<AudioSource>()) src->play();
     co_await seconds(1.0);
     engineStartSoundPlaying = false;
     if (!m_starting) co_return;  // killed meanwhile
@@ -222,6 +226,12 @@ void CarController::stopReversingSound() {
     reversingSoundOn = false;
     reversingSoundVolume = 0.0f;
     reversingSoundPitch = 0.0f;
+    if (GameObject* o = reversingSound.get())
+        if (auto* src = o->getComponent<AudioSource>()) {
+            src->stop();
+            src->volume = 0.0f;
+            src->pitch = 0.0f;
+        }
 }
 
 void CarController::update() {
@@ -274,6 +284,32 @@ void CarController::update() {
         engineRunning ? maxEngineSoundVolume * (0.35f + 0.45f * rpmShare + 0.2f * gasInput) : 0.0f;
     engineSoundPitch = 0.55f + 1.45f * rpmShare;
     applyLamps();
+    applySounds();
+}
+
+void CarController::applySounds() {
+    auto source = [](const ObjectRef& r) -> AudioSource* {
+        GameObject* o = r.get();
+        return o ? o->getComponent<AudioSource>() : nullptr;
+    };
+    // A looping source follows an on/off state: started when it turns on, stopped when it turns off.
+    auto follow = [](AudioSource& src, bool on) {
+        if (on && !src.isPlaying())
+            src.play();
+        else if (!on && src.isPlaying())
+            src.stop();
+    };
+    if (AudioSource* e = source(engineSound)) {
+        follow(*e, engineRunning);
+        e->volume = engineSoundVolume;
+        e->pitch = std::max(0.3f, engineRPM / kEngineLoopRpm);
+    }
+    if (AudioSource* r = source(reversingSound)) {
+        r->volume = reversingSoundVolume;
+        r->pitch = reversingSoundPitch;
+        follow(*r, reversingSoundOn);
+    }
+    if (AudioSource* h = source(hornSound)) follow(*h, hornOn);
 }
 
 void CarController::applyLamps() {

@@ -76,6 +76,9 @@ class CarController : public Component {
     bool playerCar = false;
     /// Views a car can be watched from besides the chase view.
     bool offersHoodView = true, offersWheelView = true;
+    /// Where the hood (driver's eye) and wheel cameras sit, in the car's local space.
+    glm::vec3 hoodCameraPosition{0.0f, 1.25f, 0.1f};
+    glm::vec3 wheelCameraPosition{1.05f, 0.45f, 1.0f};
 
     // --- state the game reads ---
     float speed = 0.0f;  ///< km/h, magnitude
@@ -118,6 +121,9 @@ class CarController : public Component {
     float reversingSoundPitch = 0.0f;
     bool hornOn = false;
     int startsPlayed = 0;  ///< engine-start sounds begun
+
+    // --- sound sources (objects carrying an AudioSource) ---
+    ObjectRef engineSound, engineStartSound, reversingSound, hornSound;
 
     // --- lamp objects ---
     ObjectRef headLights, highBeams, brakeLights, reverseLights, indicatorLeft, indicatorRight;
@@ -190,6 +196,7 @@ class CarController : public Component {
     float torqueAt(float rpm) const;
     void rebuildTorqueCurve();
     void applyLamps();
+    void applySounds();
     void dent(const glm::vec3& worldPoint, const glm::vec3& impulseDir, float depth);
     void repair();
     Sequence engineStart();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_types.h"
 
@@ -18,6 +19,7 @@ Light* lightOn(const ObjectRef& r) {
 void CarSiren::onCloned(const CloneMap& map) {
     redLight = map.map(redLight);
     blueLight = map.map(blueLight);
+    sirenSound = map.map(sirenSound);
 }
 
 void CarSiren::update() {
@@ -25,6 +27,13 @@ void CarSiren::update() {
     Light* red = lightOn(redLight);
     Light* blue = lightOn(blueLight);
     sirenSoundOn = sirenMode == SirenMode::On;
+    if (GameObject* o = sirenSound.get())
+        if (auto* src = o->getComponent<AudioSource>()) {
+            if (sirenSoundOn && !src->isPlaying())
+                src->play();
+            else if (!sirenSoundOn && src->isPlaying())
+                src->stop();
+        }
     if (sirenMode == SirenMode::On) {
         m_clock += dt;
         const bool redPhase = std::fmod(m_clock, 2.0f * flashInterval) < flashInterval;

@@ -18,8 +18,9 @@ class CarSiren : public Component {
     float flashIntensity = 4.0f;
     float flashInterval = 0.25f;  ///< seconds each colour stays lit
     float fadeSpeed = 6.0f;       ///< intensity lost per second when off
-    /// The siren's wail plays while on (the audio source follows this).
+    /// The siren's wail plays while on.
     bool sirenSoundOn = false;
+    ObjectRef sirenSound;  ///< an object carrying the wail's AudioSource
 
     void update() override;
     void onCloned(const CloneMap& map) override;
