@@ -145,7 +145,8 @@ void buildRenderDemo(Scene& s, bool night) {
     meshObject(s, "Road",
                [] {
                    MeshBuilder g;
-                   g.ground({0, 0, 0}, {10, 300}, {2, 60});
+                   // Two-metre cells: enough vertices for headlights to leave pools on the road.
+                   g.ground({0, 0, 0}, {10, 300}, {2, 60}, {5, 150});
                    return g.build();
                }(),
                {material({0.5f, 0.5f, 0.52f, 1}, 0.15f, checker(64, {90, 90, 95}, {80, 80, 85}, 4))});

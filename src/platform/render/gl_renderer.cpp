@@ -279,6 +279,7 @@ struct GlRenderer::Item {
     glm::vec3 center{0.0f};
     float radius = 0.0f;
     bool twoSided = false;
+    bool pixelLights = false;
 };
 
 struct GlRenderer::PointLight {
@@ -420,6 +421,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         it.normal = glm::inverseTranspose(glm::mat3(it.model));
         it.center = glm::vec3(it.model * glm::vec4(gpu->center, 1.0f));
         it.radius = gpu->radius * maxScale(it.model);
+        it.pixelLights = r->pixelLights;
         m_items.push_back(std::move(it));
     }
     if (m_text) {
@@ -539,6 +541,7 @@ bool GlRenderer::chooseLights(const Item& item) {
     // Something much bigger than a lamp's reach (the road) is lit per pixel, by the lamps
     // nearest the camera; anything else per vertex, by the lamps nearest to it.
     const bool big = item.radius > kPixelLightRadius;
+    const bool perPixel = big && item.pixelLights;
     const glm::vec3 focus = big ? m_camera.eye : item.center;
     const int cap = big ? kMaxAddedLights : kMaxLightsPerDraw;
     // On a big receiver a lamp of small reach (a brake light, an LED) would cost a pass for a
@@ -554,7 +557,7 @@ bool GlRenderer::chooseLights(const Item& item) {
         });
         m_chosen.resize(static_cast<std::size_t>(cap));
     }
-    return big;
+    return perPixel;
 }
 
 void GlRenderer::uploadLights() {
@@ -600,8 +603,8 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
         key = kUnlit;
         m_chosen.clear();
     } else {
-        const bool big = chooseLights(item);
-        if (big && !m_chosen.empty()) {
+        const bool perPixel = chooseLights(item);
+        if (perPixel && !m_chosen.empty()) {
             if (m_blending) {
                 // See-through surfaces cannot take light in passes; per vertex will do.
                 if (static_cast<int>(m_chosen.size()) > kMaxLightsPerDraw) m_chosen.resize(kMaxLightsPerDraw);

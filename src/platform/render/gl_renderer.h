@@ -29,7 +29,7 @@ struct RenderStats {
 /// How many point and spot lights shade one draw: the nearest that reach it.
 inline constexpr int kMaxLightsPerDraw = 8;
 
-/// Renderers with a bounding radius above this (metres) take lamp light per pixel, not per vertex.
+/// Renderers with a bounding radius above this (metres) that ask for it take lamp light per pixel.
 inline constexpr float kPixelLightRadius = 3.0f;
 
 /// Sun, ambient and sky of a frame after the day-night rules (night is dark).

@@ -90,15 +90,25 @@ void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, in
     }
 }
 
-void MeshBuilder::ground(const glm::vec3& c, const glm::vec2& size, const glm::vec2& tiles) {
-    const glm::vec2 h = size * 0.5f;
-    const glm::vec3 n(0, 1, 0);
-    const auto a = vertex(c + glm::vec3(-h.x, 0, -h.y), n, {0, 0});
-    const auto b = vertex(c + glm::vec3(-h.x, 0, h.y), n, {0, tiles.y});
-    const auto d = vertex(c + glm::vec3(h.x, 0, h.y), n, {tiles.x, tiles.y});
-    const auto e = vertex(c + glm::vec3(h.x, 0, -h.y), n, {tiles.x, 0});
-    triangle(a, b, d);
-    triangle(a, d, e);
+void MeshBuilder::ground(const glm::vec3& c, const glm::vec2& size, const glm::vec2& tiles,
+                         const glm::ivec2& cells) {
+    const glm::ivec2 n = glm::max(cells, glm::ivec2(1));
+    const glm::vec3 up(0, 1, 0);
+    const auto first = static_cast<std::uint32_t>(m_mesh.positions.size());
+    for (int z = 0; z <= n.y; ++z)
+        for (int x = 0; x <= n.x; ++x) {
+            const glm::vec2 f(static_cast<float>(x) / n.x, static_cast<float>(z) / n.y);
+            vertex(c + glm::vec3((f.x - 0.5f) * size.x, 0, (f.y - 0.5f) * size.y), up, f * tiles);
+        }
+    const auto row = static_cast<std::uint32_t>(n.x + 1);
+    for (int z = 0; z < n.y; ++z)
+        for (int x = 0; x < n.x; ++x) {
+            // Seen from above with +Z up the screen: bottom-left, top-left, top-right, bottom-right.
+            const std::uint32_t a = first + z * row + x;
+            const std::uint32_t b = a + row;
+            triangle(a, b, b + 1);
+            triangle(a, b + 1, a + 1);
+        }
 }
 
 std::shared_ptr<Mesh> MeshBuilder::build() {

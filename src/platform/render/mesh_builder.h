@@ -32,8 +32,10 @@ class MeshBuilder {
     void sphere(const glm::vec3& center, float radius, int segments = 16, int rings = 10);
     /// A cylinder along +Y from `base`, capped, faces pointing out.
     void cylinder(const glm::vec3& base, float radius, float height, int segments = 16);
-    /// A flat rectangle in the XZ plane facing +Y, with `tiles` texture repeats.
-    void ground(const glm::vec3& center, const glm::vec2& size, const glm::vec2& tiles = glm::vec2(1.0f));
+    /// A flat rectangle in the XZ plane facing +Y, with `tiles` texture repeats, as a grid of
+    /// `cells` quads (so lamps, lit per vertex, make pools of light on it).
+    void ground(const glm::vec3& center, const glm::vec2& size, const glm::vec2& tiles = glm::vec2(1.0f),
+                const glm::ivec2& cells = glm::ivec2(1));
     /// The mesh built so far (moves it out).
     std::shared_ptr<Mesh> build();
     /// Triangles added so far.

@@ -65,6 +65,10 @@ class MeshRenderer final : public ComponentT<MeshRenderer> {
     std::vector<std::shared_ptr<Material>> materials;  ///< one, or one per submesh
     std::vector<std::uint32_t> submeshStarts;          ///< first index of each submesh after the first
     bool castShadows = true;
+    /// Lamps light this per pixel (a big floor or road whose pool of light falls between
+    /// vertices). Dear on a software rasteriser: prefer a mesh tessellated to a metre or two,
+    /// which lamps light per vertex.
+    bool pixelLights = false;
 };
 
 /// The kinds of light the renderer draws.

@@ -141,41 +141,53 @@ TEST_F(RenderTest, GlesContextDrawsTheSamePictureAsDesktopGl) {
 }
 
 TEST_F(RenderTest, NightIsDarkAndASpotLightLightsTheGround) {
-    BoxScene scene;
-    Light* headlight = nullptr;
-    build = [&](Scene& s) {
-        scene.build(s);
-        scene.box->setActive(false);
-        // The sun below the horizon: pointing up.
-        scene.sun->gameObject().setLocalEulerDegrees({-30, 0, 0});
-        MeshBuilder g;
-        g.ground({0, 0, 0}, {40, 40});
-        auto& ground = s.createObject("Ground").addComponent<MeshRenderer>();
-        ground.mesh = g.build();
-        ground.materials = {std::make_shared<Material>()};
-        ground.materials[0]->color = {0.7f, 0.7f, 0.7f, 1.0f};
-        auto& lamp = s.createObject("Headlight");
-        lamp.setLocalPosition({0, 1.0f, -4.0f});
-        lamp.setLocalRotation(lookAt({0, 1.0f, -4.0f}, {0, 0, -3.5f}));
-        headlight = &lamp.addComponent<Light>();
-        headlight->type = LightType::Spot;
-        headlight->intensity = 3.0f;
-        headlight->range = 12.0f;
-        headlight->spotAngle = 60.0f;
+    // A lamp lights a tessellated ground per vertex, or a single big quad per pixel if asked to.
+    struct Case {
+        glm::ivec2 cells;
+        bool pixelLights;
     };
-    openWindow();
-    load();
-    headlight->setEnabled(false);
-    frames();
-    const auto dark = at(0.5f, 0.8f);
-    EXPECT_LT(dark.r + dark.g + dark.b, 3 * 30) << show(dark);
-    const auto sky = at(0.5f, 0.05f);
-    EXPECT_LT(sky.r + sky.g + sky.b, 3 * 30) << "the night sky is dark: " << show(sky);
+    for (const Case& k : {Case{{40, 40}, false}, Case{{1, 1}, true}}) {
+        SCOPED_TRACE(k.pixelLights ? "per pixel" : "per vertex");
+        BoxScene scene;
+        Light* headlight = nullptr;
+        build = [&](Scene& s) {
+            scene.build(s);
+            scene.box->setActive(false);
+            // The sun below the horizon: pointing up.
+            scene.sun->gameObject().setLocalEulerDegrees({-30, 0, 0});
+            MeshBuilder g;
+            g.ground({0, 0, 0}, {40, 40}, glm::vec2(1.0f), k.cells);
+            auto& ground = s.createObject("Ground").addComponent<MeshRenderer>();
+            ground.mesh = g.build();
+            ground.materials = {std::make_shared<Material>()};
+            ground.materials[0]->color = {0.7f, 0.7f, 0.7f, 1.0f};
+            ground.pixelLights = k.pixelLights;
+            auto& lamp = s.createObject("Headlight");
+            lamp.setLocalPosition({0, 1.0f, -4.0f});
+            lamp.setLocalRotation(lookAt({0, 1.0f, -4.0f}, {0, 0, -3.5f}));
+            headlight = &lamp.addComponent<Light>();
+            headlight->type = LightType::Spot;
+            headlight->intensity = 3.0f;
+            headlight->range = 12.0f;
+            headlight->spotAngle = 60.0f;
+        };
+        if (!window) openWindow();
+        load();
+        headlight->setEnabled(false);
+        frames();
+        const auto dark = at(0.5f, 0.8f);
+        EXPECT_LT(dark.r + dark.g + dark.b, 3 * 30) << show(dark);
+        const auto sky = at(0.5f, 0.05f);
+        EXPECT_LT(sky.r + sky.g + sky.b, 3 * 30) << "the night sky is dark: " << show(sky);
 
-    headlight->setEnabled(true);
-    frames();
-    const auto lit = at(0.5f, 0.8f);
-    EXPECT_GT(lit.r + lit.g + lit.b, 3 * 80) << show(lit);
+        headlight->setEnabled(true);
+        frames();
+        const auto lit = at(0.5f, 0.8f);
+        EXPECT_GT(lit.r + lit.g + lit.b, 3 * 80) << show(lit);
+        const auto aside = at(0.05f, 0.8f);
+        EXPECT_LT(aside.r + aside.g + aside.b, lit.r + lit.g + lit.b - 60)
+            << "outside the cone: " << show(aside);
+    }
 }
 
 TEST_F(RenderTest, TargetTextureCameraShowsOnAUiImageAndHooksRunAroundEachCamera) {
