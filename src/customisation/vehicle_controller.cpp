@@ -30,6 +30,15 @@ Sequence VehicleController::findEnterExitCanvas() {
 
 void VehicleController::update() {
     CarController::update();
+    // The keyboard's and the controller's cruise key toggles it, as the HUD button does.
+    const bool cruiseHeld = playerCar && canControl && engine().input().held("cruise");
+    if (cruiseHeld && !m_cruiseHeld) {
+        if (permanentGas)
+            DisableCruiseControl();
+        else
+            ActivateCruiseControl();
+    }
+    m_cruiseHeld = cruiseHeld;
     if (!enterExitCanvasReady) return;
     if (GameObject* canvas = EnterExitCanvas.get()) {
         const bool show = speed <= 5.0f;

@@ -45,6 +45,9 @@ class VehicleController final : public ComponentT<VehicleController, CarControll
   protected:
     void onGearboxStep() override;
     void onGearChangeEnd() override;
+
+  private:
+    bool m_cruiseHeld = false;
 };
 
 }  // namespace gd
