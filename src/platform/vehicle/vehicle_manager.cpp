@@ -10,7 +10,7 @@
 
 namespace gd {
 
-VehicleManager::VehicleManager(Scene& scene) : m_scene(scene) {}
+VehicleManager::VehicleManager(Scene&) {}
 
 void VehicleManager::fixedStep(double dt) {
     // Copied: a car's step may hide or destroy another car.

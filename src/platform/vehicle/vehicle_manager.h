@@ -104,7 +104,6 @@ class VehicleManager final : public SceneService {
     DrivingInput stepInput(CarController& car, const DrivingInput& live);
 
   private:
-    Scene& m_scene;
     std::map<std::uint64_t, CarController*> m_cars;  // by serial: a stable step order
     std::vector<DrivingButton*> m_buttons;
     Ref<CarController> m_player;
