@@ -241,6 +241,12 @@ TEST_F(Track, ImpactsDentTheBodyAndRepairRestoresIt) {
     auto* mesh = car->damageBody.get()->getComponent<MeshRenderer>();
     const auto shared = mesh->mesh;
     const auto before = shared->positions;
+    // A push and a stop by code change the velocity as much as a crash, but are none.
+    car->body()->setVelocity({0, 0, 12});
+    frames(1);
+    car->body()->teleport(pos(), car->gameObject().rotation());
+    frames(2);
+    EXPECT_EQ(car->damage, 0.0f);
     hold({{"gas", 1}}, 60 * 8);
     frames(60);
     EXPECT_GT(car->damage, 0.0f);

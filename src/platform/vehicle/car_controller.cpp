@@ -83,7 +83,6 @@ void CarController::onEnable() { scene().service<VehicleManager>().add(*this); }
 void CarController::onDisable() {
     if (auto* m = scene().findService<VehicleManager>()) m->remove(*this);
     dropVehicle();
-    m_haveLastVelocity = false;
     m_parked = false;
 }
 
@@ -417,16 +416,28 @@ void CarController::vehicleStep(float dt) {
     const glm::vec3 rightAxis = rot * glm::vec3(1, 0, 0);
     const float fwdKmh = glm::dot(vel, fwdAxis) * 3.6f;
 
-    // Collisions: a change of velocity no tyre can make is an impact.
-    if (m_haveLastVelocity && useDamage && !rb->isKinematic()) {
-        const glm::vec3 dv = vel - m_lastVelocity;
-        const float hit = glm::length(dv);
-        if (hit > 2.5f)
-            dent(rb->gameObject().position() + rot * rb->centerOfMass(), -dv / hit,
-                 std::min(0.25f, (hit - 2.5f) * 0.03f));
-    }
-    m_lastVelocity = vel;
-    m_haveLastVelocity = true;
+    // Collisions: the contact impulses the body took in the last step (a teleport or a push
+    // changes the velocity too, but is no impact).
+    if (useDamage && !rb->isKinematic())
+        if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(*sim.world)) {
+            btDispatcher* d = dw->getDispatcher();
+            const float threshold = rb->mass() * 2.5f;  // a 2.5 m/s knock
+            for (int m = 0; m < d->getNumManifolds(); ++m) {
+                btPersistentManifold* pm = d->getManifoldByIndexInternal(m);
+                const bool isA = pm->getBody0() == &ch;
+                if (!isA && pm->getBody1() != &ch) continue;
+                for (int c = 0; c < pm->getNumContacts(); ++c) {
+                    const btManifoldPoint& pt = pm->getContactPoint(c);
+                    const float impulse = pt.getAppliedImpulse();
+                    if (impulse <= threshold) continue;
+                    // The normal points from B to A: into the car when the car is A.
+                    const btVector3 n = isA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+                    const btVector3 at = isA ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+                    dent(bullet::toGlm(at), bullet::toGlm(n),
+                         std::min(0.25f, (impulse - threshold) / rb->mass() * 0.03f));
+                }
+            }
+        }
 
     DrivingInput in;
     if (canControl && !externalController) {
@@ -623,15 +634,12 @@ void CarController::dent(const glm::vec3& worldPoint, const glm::vec3& dir, floa
     }
     const glm::mat4 toLocal = glm::inverse(bodyObj->worldMatrix());
     const glm::vec3 localDir = glm::normalize(glm::vec3(toLocal * glm::vec4(dir, 0.0f)));
-    const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(worldPoint, 1.0f));
-    // The impact lands on the side of the body that met the obstacle, and pushes it in.
-    float reach = 0.0f;
-    for (const auto& p : s.ownMesh->positions) reach = std::max(reach, glm::dot(p - centre, localDir));
-    const glm::vec3 impact = centre + localDir * reach;
+    const glm::vec3 impact = glm::vec3(toLocal * glm::vec4(worldPoint, 1.0f));
+    // Vertices near the contact are pushed in along the blow, less the further away they are.
     constexpr float kRadius = 1.2f;
     for (auto& p : s.ownMesh->positions) {
         const float d = glm::length(p - impact);
-        if (d < kRadius) p -= localDir * depth * (1.0f - d / kRadius);
+        if (d < kRadius) p += localDir * depth * (1.0f - d / kRadius);
     }
     ++s.ownMesh->version;
     damage += depth;
@@ -680,7 +688,6 @@ void CarController::restore(const Snapshot& s) {
     m_revCut = s.revCut;
     engineRunning = s.engineRunning;
     fuelInput = s.fuelInput;
-    m_haveLastVelocity = false;
 }
 
 std::uint64_t CarController::stateHash() const {

@@ -197,7 +197,7 @@ class CarController : public Component {
     void rebuildTorqueCurve();
     void applyLamps();
     void applySounds();
-    void dent(const glm::vec3& worldPoint, const glm::vec3& impulseDir, float depth);
+    void dent(const glm::vec3& worldPoint, const glm::vec3& into, float depth);
     void repair();
     Sequence engineStart();
 
@@ -226,8 +226,6 @@ class CarController : public Component {
     bool m_revCut = false;
     bool m_starting = false;
     bool m_parked = false;
-    glm::vec3 m_lastVelocity{0.0f};
-    bool m_haveLastVelocity = false;
 };
 
 template <class T>
