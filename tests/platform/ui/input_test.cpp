@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input/sdl_input.h"
+#include "platform/os/open_url.h"
+
+using namespace gd;
+
+namespace {
+
+SDL_Event key(Uint32 type, SDL_Scancode code, SDL_Keycode sym = SDLK_UNKNOWN) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+struct InputFixture : ::testing::Test {
+    InputState state;
+    SdlInput input{state};
+    std::vector<UiEvent> ui;
+    void frame(const std::vector<SDL_Event>& events, bool typing = false) {
+        input.beginFrame({1000, 500}, {1, 1});
+        ui.clear();
+        for (const auto& e : events) input.handle(e, typing, ui);
+        input.endFrame();
+    }
+};
+
+TEST_F(InputFixture, KeysHoldActionsAndLeaveOtherSourcesAlone) {
+    state.actions["gas"] = 0.4f;  // an on-screen pedal, held
+    frame({key(SDL_KEYDOWN, SDL_SCANCODE_A)});
+    EXPECT_EQ(state.action("left"), 1.0f);
+    EXPECT_TRUE(state.pressed("left"));
+    EXPECT_TRUE(state.pressed("previous")) << "the arrow keys also browse the garage";
+    EXPECT_EQ(state.action("gas"), 0.4f);
+
+    frame({});
+    EXPECT_EQ(state.action("left"), 1.0f) << "still held";
+    EXPECT_FALSE(state.pressed("left")) << "an edge lasts one frame";
+
+    frame({key(SDL_KEYUP, SDL_SCANCODE_A), key(SDL_KEYDOWN, SDL_SCANCODE_UP)});
+    EXPECT_EQ(state.action("left"), 0.0f);
+    EXPECT_EQ(state.action("gas"), 1.0f);
+    frame({key(SDL_KEYUP, SDL_SCANCODE_UP)});
+    EXPECT_EQ(state.action("gas"), 0.0f) << "what the keyboard held it lets go of";
+}
+
+TEST_F(InputFixture, TypingGoesToTheFieldNotToDriving) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "w");
+    frame({key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w), text,
+           key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE),
+           key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)},
+          true);
+    EXPECT_EQ(state.action("gas"), 0.0f);
+    ASSERT_EQ(ui.size(), 3u);
+    EXPECT_EQ(ui[0].kind, UiEvent::Kind::Text);
+    EXPECT_EQ(ui[0].text, "w");
+    EXPECT_EQ(ui[1].kind, UiEvent::Kind::Backspace);
+    EXPECT_EQ(ui[2].kind, UiEvent::Kind::Submit);
+}
+
+TEST_F(InputFixture, TwoFingersAreTwoTouchesForAPinch) {
+    frame({finger(SDL_FINGERDOWN, 11, 0.4f, 0.5f), finger(SDL_FINGERDOWN, 12, 0.6f, 0.5f)});
+    ASSERT_EQ(state.touches.size(), 2u);
+    EXPECT_EQ(state.touches[0].position, glm::vec2(400, 250));
+    EXPECT_EQ(state.pointer, glm::vec2(400, 250)) << "the first finger is the pointer";
+    ASSERT_EQ(ui.size(), 2u);
+    EXPECT_NE(ui[0].pointer, ui[1].pointer);
+
+    frame({finger(SDL_FINGERMOTION, 11, 0.3f, 0.5f), finger(SDL_FINGERMOTION, 12, 0.7f, 0.5f)});
+    const float spread = glm::distance(state.touches[0].position, state.touches[1].position);
+    EXPECT_FLOAT_EQ(spread, 400.0f);
+    EXPECT_EQ(state.touches[0].deltaPosition, glm::vec2(-100, 0));
+    EXPECT_EQ(state.touches[1].deltaPosition, glm::vec2(100, 0));
+
+    frame({finger(SDL_FINGERUP, 11, 0.3f, 0.5f)});
+    ASSERT_EQ(state.touches.size(), 1u);
+    EXPECT_EQ(state.touches[0].position, glm::vec2(700, 250));
+}
+
+TEST(OpenUrlTest, OnlyPlainHttpAndHttpsAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.com/privacy", true},
+        {"http://example.com", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--help", false},
+        {"--new-window https://example.com", false},
+        {"ftp://example.com", false},
+    };
+    for (const auto& k : cases) EXPECT_EQ(isOpenableUrl(k.url), k.ok) << k.url;
+    std::string error;
+    EXPECT_FALSE(openUrl("file:///etc/passwd", error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
