@@ -87,6 +87,7 @@ TEST_F(Track, TopSpeedRuleAndRevLimiterHold) {
     configure = [](TestCar& c) { c.maxspeed = 60; };
     build();
     EXPECT_TRUE(manager().activePlayerVehicle() == car);
+    EXPECT_TRUE(manager().playerCarUsable());
     float fastest = 0, highestRpm = 0;
     hold({{"gas", 1}}, 60 * 12, [&] {
         fastest = std::max(fastest, car->speed);
@@ -326,4 +327,11 @@ TEST_F(Track, ControllerTypeChangesReachSubscribersUntilTheyLeave) {
     manager().unsubscribeControllerChanged(token);
     manager().setControllerType(VehicleSettings::ControllerType::PS4);
     EXPECT_EQ(calls, 1);
+
+    // The registry forgets a car that is gone.
+    car->canControl = false;
+    EXPECT_FALSE(manager().playerCarUsable());
+    engine.activeScene()->destroy(car->gameObject());
+    frames(1);
+    EXPECT_EQ(manager().activePlayerVehicle(), nullptr);
 }

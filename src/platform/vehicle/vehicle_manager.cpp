@@ -29,6 +29,11 @@ void VehicleManager::shutdown() {
 
 CarController* VehicleManager::activePlayerVehicle() const { return m_player.get(); }
 
+bool VehicleManager::playerCarUsable() const {
+    const CarController* car = activePlayerVehicle();
+    return car && car->canControl && car->isActiveAndEnabled();
+}
+
 void VehicleManager::registerPlayerVehicle(CarController& car, bool canControl, bool engineRunning) {
     m_player = Ref<CarController>(&car);
     car.canControl = canControl;

@@ -73,6 +73,11 @@ class VehicleManager final : public SceneService {
 
     /// The player's car, or null.
     CarController* activePlayerVehicle() const;
+    /// The player's car exists, can be controlled, and is active and enabled.
+    bool playerCarUsable() const;
+    /// Scene setting: the HUD hides itself while there is no usable player car (the dashboard
+    /// reads this and `playerCarUsable` every frame).
+    bool hideHUDWithoutPlayerCar = false;
     /// Makes `car` the player's car, with control and an engine state (the car's SetEngine).
     void registerPlayerVehicle(CarController& car, bool canControl, bool engineRunning);
     /// Changes the controller type and tells every subscriber.
