@@ -9,6 +9,8 @@
 #include "customisation/vehicle_controller.h"
 #include "garage/load_car_selected.h"
 #include "garage/vehicle_camera.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_library.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
@@ -119,6 +121,21 @@ TEST(Driving, FullThrottleForTenSecondsGivesAPlausibleSpeedAndNoFuelIsUsed) {
     EXPECT_GT(d.car().engineRPM, 1000.0f);
     EXPECT_EQ(d.car().fuelTank, tank);
     EXPECT_EQ(d.car().fuelConsumptionRate, 0.0f);
+
+    // The engine's source plays at the car's level, pitched by rpm; the engine off silences it.
+    auto& engineSound = *d.g.scene().find("Vehicle1/EngineSound")->getComponent<AudioSource>();
+    EXPECT_TRUE(engineSound.isPlaying());
+    EXPECT_LE(engineSound.volume, d.car().maxEngineSoundVolume);
+    EXPECT_GT(engineSound.volume, 0.0f);
+    EXPECT_NEAR(engineSound.pitch, d.car().engineRPM / kEngineLoopRpm, 0.05f);
+    d.car().SetEngine(false);
+    d.g.frames(1);
+    EXPECT_FALSE(engineSound.isPlaying());
+    d.car().SetEngine(true);
+    EXPECT_TRUE(d.g.scene().find("Vehicle1/EngineStartSound")->getComponent<AudioSource>()->isPlaying());
+    d.g.frames(61);
+    EXPECT_TRUE(d.car().engineRunning);
+    EXPECT_TRUE(engineSound.isPlaying());
 }
 
 TEST(Driving, CruiseControlHoldsEightyForThirtySecondsThenGivesTheTopSpeedBack) {
