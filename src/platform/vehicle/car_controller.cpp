@@ -460,10 +460,9 @@ void CarController::vehicleStep(float dt) {
     const bool revCutBefore = m_revCut;
     m_revCut = engineRPM >= maxEngineRPM || (revCutBefore && engineRPM > maxEngineRPM - 300.0f);
     if (permanentGas && canControl && engineRunning && !changingGear && !m_revCut) throttle = 1.0f;
-    if (!canControl) {
-        throttle = 0.0f;
-        braking = 1.0f;  // an uncontrolled car stays parked
-    }
+    // A car nobody controls is held by its parking brake (its brake lights stay dark).
+    const bool parked = !canControl;
+    if (parked) throttle = braking = 0.0f;
     gasInput = throttle;
     brakeInput = braking;
     handbrakeInput = in.handbrake;
@@ -579,7 +578,7 @@ void CarController::vehicleStep(float dt) {
         force = std::clamp(force, -grip, grip);
         w.m_frictionSlip = frictionSlip;
 
-        float brakeForce = braking * brakeTorque / wheelRadius;
+        float brakeForce = (parked ? 1.0f : braking) * brakeTorque / wheelRadius;
         if (!front && in.handbrake > 0.1f) {
             brakeForce += in.handbrake * handbrakeTorque / wheelRadius;
             w.m_frictionSlip = frictionSlip * 0.55f;  // rear tyres let go so the car can be flicked round
