@@ -50,7 +50,8 @@ class LicensePlate final : public ComponentT<LicensePlate> {
 /// The police beacon of a car model; the model's slot flag says which police key it follows.
 class ActivateGirofar final : public ComponentT<ActivateGirofar> {
   public:
-    ObjectRef Girofar;
+    ObjectRef Girofar;  ///< the light bar
+    /// Which slot this model is: the flag that is set names it (Logan slot 1 .. RSQ3 slot 13).
     bool Logan = false, Spring = false, Golf8GTI = false, Octavia4 = false, M3G80 = false, CivicTypeR = false,
          BMWM135i = false, Arteon = false, BMWM5 = false, BMWX6M = false, RS4 = false, M5G90 = false,
          RSQ3 = false;
@@ -74,6 +75,7 @@ class ActivateGirofar final : public ComponentT<ActivateGirofar> {
 class CabinLightsScript final : public ComponentT<CabinLightsScript> {
   public:
     ObjectRef CabinLightObject;  ///< found by the tag "CabinLight"
+    /// The four colours the buttons choose.
     glm::vec3 red{1.0f, 0.1f, 0.1f}, blue{0.15f, 0.3f, 1.0f}, green{0.1f, 1.0f, 0.2f},
         yellow{1.0f, 0.85f, 0.1f};
 
@@ -81,8 +83,8 @@ class CabinLightsScript final : public ComponentT<CabinLightsScript> {
     void SetRed();
     /// Colour only.
     void SetBlue();
-    void SetGreen();
-    void SetYellow();
+    void SetGreen();   ///< colour only
+    void SetYellow();  ///< colour only
     /// Red, then off.
     void SetOff();
 

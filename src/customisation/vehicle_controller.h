@@ -16,16 +16,16 @@ class VehicleController final : public ComponentT<VehicleController, CarControll
     float orgsound = 0.0f;     ///< configured maximum engine sound volume
     float cammars = 0.0f;      ///< reverse camera: 0 off, 1 requested, 2 on
     ObjectRef EnterExitCanvas;
-    bool enterExitCanvasReady = false;
+    bool enterExitCanvasReady = false;  ///< the canvas follows the speed from now on
 
     /// The tag the enter/exit canvas carries in the gameplay scene.
     static constexpr const char* kEnterExitCanvasTag = "EnterExitCanvas";
 
     /// Tuning levels: each sets its field from the value saved at creation.
     void ecu(int level);
-    void turbo(int level);
-    void brakes(int level);
-    void exhaust(int level);
+    void turbo(int level);    ///< torque from `orgtorque`
+    void brakes(int level);   ///< brake torque from `orgbrake`
+    void exhaust(int level);  ///< engine volume from `orgsound`
     /// Holds the current speed.
     void ActivateCruiseControl();
     /// Releases cruise control.

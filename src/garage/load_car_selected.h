@@ -16,7 +16,7 @@ class LoadCarSelected final : public ComponentT<LoadCarSelected> {
     std::array<ObjectRef, 14> Veh;  ///< car templates, Veh[1] .. Veh[13]
     ObjectRef obj;                  ///< the car created for this drive
     ObjectRef SpawnPos;
-    ObjectRef UI_Steering;
+    ObjectRef UI_Steering;                 ///< the on-screen steering wheel
     std::array<std::string, 14> Steering;  ///< steering pictures by slot ("Logan_Steering"...)
 
     void start() override;

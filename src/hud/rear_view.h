@@ -9,7 +9,7 @@ namespace gd {
 /// The HUD panel showing the rear camera's picture, switched by the reverse gear.
 class ActiateBackCamUI final : public ComponentT<ActiateBackCamUI> {
   public:
-    ObjectRef BackCam_RenderTex;
+    ObjectRef BackCam_RenderTex;  ///< the rear-view panel
     /// Shows the rear-view panel.
     void Activateit();
     /// Hides it.
@@ -20,7 +20,7 @@ class ActiateBackCamUI final : public ComponentT<ActiateBackCamUI> {
 /// The rear camera on the car, switched by the reverse gear.
 class ActivateBackCamCAR final : public ComponentT<ActivateBackCamCAR> {
   public:
-    ObjectRef Back_Cam;
+    ObjectRef Back_Cam;  ///< the rear camera
     /// Switches the rear camera on.
     void ActivateIt();
     /// Switches it off.
@@ -32,7 +32,7 @@ class ActivateBackCamCAR final : public ComponentT<ActivateBackCamCAR> {
 /// Offers the cabin-light buttons only in the cockpit view, as saved under "cam".
 class Interior final : public ComponentT<Interior> {
   public:
-    ObjectRef CabinLightButtons;
+    ObjectRef CabinLightButtons;  ///< the cabin-light buttons
     /// "cam" 1 shows the buttons, 2 hides them, anything else leaves them.
     void CheckInterior();
     static void describe(TypeBuilder<Interior>& t);

@@ -21,7 +21,7 @@ class CarCamera : public Component {
 
     /// The car followed; when empty, the first active object tagged "Player".
     ObjectRef target;
-    Mode cameraMode = Mode::TPS;
+    Mode cameraMode = Mode::TPS;  ///< the view in use
 
     // Third-person view.
     float TPSDistance = 6.0f;  ///< metres behind the car

@@ -41,14 +41,14 @@ class CarController : public Component {
     // --- configuration (car-template data) ---
     std::array<Wheel, 4> wheels;  ///< front-left, front-right, rear-left, rear-right
     WheelType wheelTypeChoise = WheelType::RWD;
-    float wheelRadius = 0.33f;
-    float suspensionRestLength = 0.32f;
-    float suspensionStiffness = 32.0f;  ///< per unit of car mass
+    float wheelRadius = 0.33f;           ///< metres
+    float suspensionRestLength = 0.32f;  ///< metres of spring travel at rest
+    float suspensionStiffness = 32.0f;   ///< per unit of car mass
     float suspensionCompression = 2.6f;
-    float suspensionRelaxation = 3.4f;
-    float frictionSlip = 1.25f;     ///< tyre grip: peak force per unit of load
-    float rollInfluence = 0.18f;    ///< below 1 keeps the car from tipping in hard corners
-    float dragCoefficient = 0.36f;  ///< aerodynamic drag × frontal area, m²
+    float suspensionRelaxation = 3.4f;  ///< damping while the spring extends
+    float frictionSlip = 1.25f;         ///< tyre grip: peak force per unit of load
+    float rollInfluence = 0.18f;        ///< below 1 keeps the car from tipping in hard corners
+    float dragCoefficient = 0.36f;      ///< aerodynamic drag × frontal area, m²
     float rollingResistance = 0.012f;
 
     float maxEngineTorque = 300.0f;  ///< N·m at the top of the curve
@@ -56,9 +56,9 @@ class CarController : public Component {
     float minEngineRPM = 900.0f;   ///< idle
     float maxEngineRPM = 7000.0f;  ///< the rev limiter cuts the throttle here
     std::vector<float> gearRatio{3.6f, 2.2f, 1.5f, 1.15f, 0.95f, 0.8f};
-    float reverseGearRatio = 3.4f;
-    float finalRatio = 3.6f;
-    float drivetrainEfficiency = 0.85f;
+    float reverseGearRatio = 3.4f;              ///< ratio of the reverse gear
+    float finalRatio = 3.6f;                    ///< final drive
+    float drivetrainEfficiency = 0.85f;         ///< share of engine torque reaching the wheels
     float gearShiftingDelay = 0.25f;            ///< seconds without drive while a gear goes in
     float maxspeed = 220.0f;                    ///< km/h: no engine torque above it
     float brakeTorque = 2200.0f;                ///< N·m per wheel at full brake
@@ -71,62 +71,64 @@ class CarController : public Component {
     bool ESP = true;                            ///< stability control fitted
     float ESPThreshold = 0.35f;                 ///< rad/s of yaw beyond what the steering asks for
     bool useDamage = true;
-    bool runEngineAtAwake = false;
+    bool runEngineAtAwake = false;  ///< the engine runs from creation
     /// This car is the player's: it registers with the package and reads the player's inputs.
     bool playerCar = false;
     /// Views a car can be watched from besides the chase view.
     bool offersHoodView = true, offersWheelView = true;
     /// Where the hood (driver's eye) and wheel cameras sit, in the car's local space.
     glm::vec3 hoodCameraPosition{0.0f, 1.25f, 0.1f};
-    glm::vec3 wheelCameraPosition{1.05f, 0.45f, 1.0f};
+    glm::vec3 wheelCameraPosition{1.05f, 0.45f, 1.0f};  ///< beside the front right wheel
 
     // --- state the game reads ---
     float speed = 0.0f;  ///< km/h, magnitude
     float engineRPM = 0.0f;
-    bool engineRunning = false;
-    float fuelInput = 0.0f;  ///< 0..1, 0 cuts the throttle
-    int direction = 1;       ///< 1 forward, -1 reverse, 0 neutral
-    int currentGear = 0;     ///< forward gear index, 0 = first
+    bool engineRunning = false;  ///< the engine runs
+    float fuelInput = 0.0f;      ///< 0..1, 0 cuts the throttle
+    int direction = 1;           ///< 1 forward, -1 reverse, 0 neutral
+    int currentGear = 0;         ///< forward gear index, 0 = first
     bool changingGear = false;
-    bool NGear = false;
-    bool canControl = true;
-    bool externalController = false;
-    bool permanentGas = false;
-    float gasInput = 0.0f, brakeInput = 0.0f, steerInput = 0.0f, handbrakeInput = 0.0f;
-    bool ABSAct = false, ESPAct = false;
-    bool lowBeamHeadLightsOn = false, highBeamHeadLightsOn = false;
-    IndicatorsOn indicatorsOn = IndicatorsOn::Off;
-    bool indicatorLampOn = false;  ///< the blinking phase of the indicators
+    bool NGear = false;               ///< the gearbox is in neutral
+    bool canControl = true;           ///< the player controls the car; without it the car stays parked
+    bool externalController = false;  ///< driven by something other than the player
+    bool permanentGas = false;        ///< full throttle every step (cruise control)
+    float gasInput = 0.0f, brakeInput = 0.0f, steerInput = 0.0f,
+          handbrakeInput = 0.0f;          ///< pedals as applied
+    bool ABSAct = false, ESPAct = false;  ///< anti-lock brakes / stability control acting this step
+    bool lowBeamHeadLightsOn = false, highBeamHeadLightsOn = false;  ///< beams on
+    IndicatorsOn indicatorsOn = IndicatorsOn::Off;                   ///< turn indicators
+    bool indicatorLampOn = false;                                    ///< the blinking phase of the indicators
     bool repairNow = false;
     float damage = 0.0f;  ///< total dent depth, metres
 
-    bool useFuelConsumption = true;
-    float fuelTankCapacity = 62.0f;
-    float fuelTank = 62.0f;
-    float fuelConsumptionRate = 0.1f;
-    bool useEngineHeat = true;
-    float engineHeat = 15.0f;  ///< °C
+    bool useFuelConsumption = true;    ///< the tank empties as the engine runs
+    float fuelTankCapacity = 62.0f;    ///< litres
+    float fuelTank = 62.0f;            ///< litres left
+    float fuelConsumptionRate = 0.1f;  ///< per step: rpm / 10000 × rate × step length
+    bool useEngineHeat = true;         ///< the engine warms up and can overheat
+    float engineHeat = 15.0f;          ///< °C
     bool useTurbo = false;
     float turboBoost = 0.0f;  ///< psi, 0..30
     bool useNOS = false;
     float NoS = 100.0f;  ///< bottle content, 0..100
 
     // --- sound levels (the sources are wired to these) ---
-    float maxEngineSoundVolume = 0.8f;
-    float engineSoundVolume = 0.0f;
-    float engineSoundPitch = 1.0f;
-    bool engineStartSoundPlaying = false;
-    bool reversingSoundOn = false;
-    float reversingSoundVolume = 0.0f;
-    float reversingSoundPitch = 0.0f;
-    bool hornOn = false;
-    int startsPlayed = 0;  ///< engine-start sounds begun
+    float maxEngineSoundVolume = 0.8f;     ///< engine volume at full revolutions
+    float engineSoundVolume = 0.0f;        ///< engine volume now
+    float engineSoundPitch = 1.0f;         ///< engine pitch now (follows rpm)
+    bool engineStartSoundPlaying = false;  ///< the starter is turning
+    bool reversingSoundOn = false;         ///< the reversing beeper sounds
+    float reversingSoundVolume = 0.0f;     ///< beeper volume
+    float reversingSoundPitch = 0.0f;      ///< beeper pitch
+    bool hornOn = false;                   ///< the horn is held
+    int startsPlayed = 0;                  ///< engine-start sounds begun
 
     // --- sound sources (objects carrying an AudioSource) ---
-    ObjectRef engineSound, engineStartSound, reversingSound, hornSound;
+    ObjectRef engineSound, engineStartSound, reversingSound, hornSound;  ///< their sources
 
     // --- lamp objects ---
-    ObjectRef headLights, highBeams, brakeLights, reverseLights, indicatorLeft, indicatorRight;
+    ObjectRef headLights, highBeams, brakeLights, reverseLights, indicatorLeft,
+        indicatorRight;    ///< shown while lit
     ObjectRef damageBody;  ///< the object whose mesh is dented
 
     /// Delayed start: the start sound, then running 1 s later; nothing if running.
@@ -137,14 +139,14 @@ class CarController : public Component {
     virtual void SetEngine(bool state);
     /// Lamps the player switches.
     void setLights(bool low, bool high);
-    void setIndicators(IndicatorsOn state);
+    void setIndicators(IndicatorsOn state);  ///< and restarts the blink
     /// A 64-bit digest of the car's physical and drive state (determinism checks).
     std::uint64_t stateHash() const;
     /// The body this car drives, or null.
     RigidBody* body() const;
     /// Simulated wheel: whether it touches the ground, and its skid (1 gripping .. 0 sliding).
     bool wheelGrounded(int i) const;
-    float wheelSkid(int i) const;
+    float wheelSkid(int i) const;  ///< 1 gripping .. 0 sliding
 
     /// One physics step (called by the VehicleManager).
     void vehicleStep(float dt);
@@ -160,14 +162,15 @@ class CarController : public Component {
 
     /// The car's engine, gearbox and lamp state as a recording restores it.
     struct Snapshot {
+        // Floats first, then ints and flags: the hash reads the first two groups as raw memory.
         float engineRPM, engineHeat, fuelTank, turboBoost, NoS, steer, shiftTimer, shiftCooldown,
             indicatorClock;
         int gear, targetGear, direction, currentGear;
         bool changingGear, NGear, revCut, engineRunning;
         float fuelInput;
     };
-    Snapshot snapshot() const;
-    void restore(const Snapshot& s);
+    Snapshot snapshot() const;        ///< the state now
+    void restore(const Snapshot& s);  ///< back to a saved state
 
     /// Registers the package's fields and operations on a script type (the car or a subclass).
     template <class T>

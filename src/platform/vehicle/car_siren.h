@@ -12,9 +12,9 @@ class CarSiren : public Component {
   public:
     /// Siren modes.
     enum class SirenMode { Off = 0, On = 1 };
-    SirenMode sirenMode = SirenMode::Off;
-    ObjectRef redLight;   ///< an object carrying a Light
-    ObjectRef blueLight;  ///< an object carrying a Light
+    SirenMode sirenMode = SirenMode::Off;  ///< the siren mode
+    ObjectRef redLight;                    ///< an object carrying a Light
+    ObjectRef blueLight;                   ///< an object carrying a Light
     float flashIntensity = 4.0f;
     float flashInterval = 0.25f;  ///< seconds each colour stays lit
     float fadeSpeed = 6.0f;       ///< intensity lost per second when off

@@ -22,14 +22,14 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
         NOS = 5,
         SteeringWheel = 6
     };
-    ButtonType buttonType = ButtonType::Gas;
+    ButtonType buttonType = ButtonType::Gas;  ///< what it drives
     /// Held down now.
     bool pressing = false;
     /// Pedals ease in and out over this many seconds (0: at once).
     float sensitivity = 0.0f;
     /// Steering wheel: degrees of turn for full lock, and its return speed in degrees per second.
     float maxSteeringAngle = 270.0f;
-    float resetSpeed = 540.0f;
+    float resetSpeed = 540.0f;  ///< degrees per second back to the centre
     /// Steering wheel: -1 full left .. 1 full right.
     float steer = 0.0f;
     /// Steering wheel: how far it is turned, degrees.

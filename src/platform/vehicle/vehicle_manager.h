@@ -64,12 +64,12 @@ class VehicleManager final : public SceneService {
     /// Record and replay of the player's driving input.
     enum class RecordState { Neutral = 0, Play = 1, Record = 2 };
 
-    explicit VehicleManager(Scene& scene);
+    explicit VehicleManager(Scene& scene);  ///< made by `scene.service<VehicleManager>()`
     int order() const override { return 100; }
     void fixedStep(double dt) override;
     void shutdown() override;
 
-    VehicleSettings settings;
+    VehicleSettings settings;  ///< units, controller type, automatic gear
 
     /// The player's car, or null.
     CarController* activePlayerVehicle() const;
@@ -84,14 +84,14 @@ class VehicleManager final : public SceneService {
     void setControllerType(VehicleSettings::ControllerType type);
     /// Subscribes to controller-type changes; returns a token for unsubscribe.
     int subscribeControllerChanged(std::function<void()> fn);
-    void unsubscribeControllerChanged(int token);
+    void unsubscribeControllerChanged(int token);  ///< stops telling `token`
 
     RecordState recordState() const { return m_state; }
     /// Starts recording the player's car from where it is now.
     void startRecording();
     /// Replays `recording` (or the last one made) on the player's car from its start pose.
     void startReplay();
-    void startReplay(const DriveRecording& recording);
+    void startReplay(const DriveRecording& recording);  ///< replays `recording`
     /// Back to normal driving; a recording in progress is kept.
     void stop();
     const DriveRecording& recording() const { return m_recording; }
@@ -99,10 +99,10 @@ class VehicleManager final : public SceneService {
     std::size_t replayPosition() const { return m_replayPos; }
 
     // --- used by the package's own components ---
-    void add(CarController& car);
-    void remove(CarController& car);
-    void add(DrivingButton& b);
-    void remove(DrivingButton& b);
+    void add(CarController& car);     ///< a car became live
+    void remove(CarController& car);  ///< a car stopped being live
+    void add(DrivingButton& b);       ///< a control became live
+    void remove(DrivingButton& b);    ///< a control stopped being live
     /// The on-screen controls held now, as driving input (steer included).
     DrivingInput onScreenInput() const;
     /// The input for this step of `car`: replayed, or `live` (recorded when recording).
