@@ -82,10 +82,10 @@ const std::array<CarInfo, 14>& carCatalogue() {
     return kCars;
 }
 
-const CarSpec& carSpec(int slot) {
+const DriveData& driveData(int slot) {
     // mass, torque, at rpm, max rpm, gears, first, top, final, drive, maxspeed, brakes, CdA, grip, radius,
     // sound
-    static const std::array<CarSpec, 14> kSpecs = {{
+    static const std::array<DriveData, 14> kDrive = {{
         {1200, 160, 3500, 6200, 5, 3.73f, 0.82f, 4.20f, 0, 165, 1500, 0.74f, 1.10f, 0.31f, 0.70f},
         {1200, 160, 3500, 6200, 5, 3.73f, 0.82f, 4.20f, 0, 175, 1500, 0.74f, 0.95f, 0.31f, 0.70f},
         // The small electric car: one fixed ratio, high revs, gentle torque.
@@ -102,7 +102,7 @@ const CarSpec& carSpec(int slot) {
         {2100, 900, 4800, 7200, 8, 5.00f, 0.64f, 2.90f, 2, 300, 3300, 0.70f, 1.15f, 0.36f, 1.00f},
         {1715, 480, 4200, 7000, 7, 3.56f, 0.62f, 4.50f, 2, 280, 2600, 0.86f, 1.08f, 0.35f, 0.85f},
     }};
-    return kSpecs[static_cast<std::size_t>(slot)];
+    return kDrive[static_cast<std::size_t>(slot)];
 }
 
 }  // namespace gd

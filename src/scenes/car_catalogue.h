@@ -22,7 +22,7 @@ struct CarInfo {
 };
 
 /// How a slot's car drives: the configured values its car template is built with.
-struct CarSpec {
+struct DriveData {
     float mass;         ///< kg
     float torque;       ///< maximum engine torque, N·m
     float torqueAtRPM;  ///< where the torque curve peaks
@@ -41,7 +41,7 @@ struct CarSpec {
 };
 
 /// The drive values of slot 1..13.
-const CarSpec& carSpec(int slot);
+const DriveData& driveData(int slot);
 
 /// Slots 1 to 13 (index 0 unused).
 const std::array<CarInfo, 14>& carCatalogue();

@@ -54,7 +54,7 @@ GameObject& lamp(Scene& scene, GameObject& parent, const std::string& name, cons
 GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr<Texture> rearView,
                              const SoundLibrary* sounds) {
     const CarInfo& info = carInfo(slot);
-    const CarSpec& spec = carSpec(slot);
+    const DriveData& data = driveData(slot);
     const std::string k = std::to_string(slot);
     GameObject& car = scene.createTemplate("Vehicle" + k);
     car.setTag("Player");
@@ -209,7 +209,7 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     collider.setCenter({0, sill + (model.size.y - sill) * 0.5f, 0});
     collider.setFriction(0.4f);
     auto& body = car.addComponent<RigidBody>();
-    body.setMass(spec.mass);
+    body.setMass(data.mass);
     body.setCenterOfMass({0, r + 0.15f + (tall ? 0.1f : 0.0f), 0.05f});
     body.setAngularDrag(0.1f);
 
@@ -223,25 +223,25 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
             hubs[static_cast<std::size_t>(i)] - glm::vec3(0, 9.81f / (4.0f * vc.suspensionStiffness), 0);
     }
     vc.wheelRadius = r;
-    vc.wheelTypeChoise = static_cast<CarController::WheelType>(spec.drive);
-    vc.maxEngineTorque = spec.torque;
-    vc.maxEngineTorqueAtRPM = spec.torqueAtRPM;
-    vc.maxEngineRPM = spec.maxRPM;
-    vc.minEngineRPM = spec.gears == 1 ? 0.0f : 850.0f;
+    vc.wheelTypeChoise = static_cast<CarController::WheelType>(data.drive);
+    vc.maxEngineTorque = data.torque;
+    vc.maxEngineTorqueAtRPM = data.torqueAtRPM;
+    vc.maxEngineRPM = data.maxRPM;
+    vc.minEngineRPM = data.gears == 1 ? 0.0f : 850.0f;
     vc.gearRatio.clear();
-    for (int g = 0; g < spec.gears; ++g) {
-        const float t = spec.gears == 1 ? 0.0f : static_cast<float>(g) / static_cast<float>(spec.gears - 1);
-        vc.gearRatio.push_back(spec.firstGear * std::pow(spec.topGear / spec.firstGear, t));
+    for (int g = 0; g < data.gears; ++g) {
+        const float t = data.gears == 1 ? 0.0f : static_cast<float>(g) / static_cast<float>(data.gears - 1);
+        vc.gearRatio.push_back(data.firstGear * std::pow(data.topGear / data.firstGear, t));
     }
-    vc.reverseGearRatio = spec.firstGear * 0.95f;
-    vc.finalRatio = spec.finalRatio;
-    vc.maxspeed = spec.maxspeed;
-    vc.brakeTorque = spec.brakeTorque;
-    vc.handbrakeTorque = spec.brakeTorque * 1.2f;
-    vc.dragCoefficient = spec.dragArea;
-    vc.frictionSlip = spec.grip;
-    vc.maxEngineSoundVolume = spec.soundVolume;
-    vc.gearShiftingDelay = spec.gears == 1 ? 0.1f : spec.gears >= 7 ? 0.18f : 0.3f;
+    vc.reverseGearRatio = data.firstGear * 0.95f;
+    vc.finalRatio = data.finalRatio;
+    vc.maxspeed = data.maxspeed;
+    vc.brakeTorque = data.brakeTorque;
+    vc.handbrakeTorque = data.brakeTorque * 1.2f;
+    vc.dragCoefficient = data.dragArea;
+    vc.frictionSlip = data.grip;
+    vc.maxEngineSoundVolume = data.soundVolume;
+    vc.gearShiftingDelay = data.gears == 1 ? 0.1f : data.gears >= 7 ? 0.18f : 0.3f;
     vc.steerAngle = small ? 40.0f : 36.0f;
     vc.highspeedsteerAngle = tall ? 5.5f : 7.0f;
     vc.headLights = ObjectRef(head);

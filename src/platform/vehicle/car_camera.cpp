@@ -154,7 +154,7 @@ void CarCamera::place() {
     const glm::vec3 p = car->position();
     const glm::quat carRot = car->rotation();
     const float carYaw = yawOf(carRot);
-    const CarController* carSpec = car->getComponent<CarController>();
+    const CarController* carData = car->getComponent<CarController>();
     switch (cameraMode) {
         case Mode::TPS:
         case Mode::CINEMATIC: {
@@ -169,12 +169,12 @@ void CarCamera::place() {
         }
         case Mode::FPS:
             me.setPosition(p +
-                           carRot * (carSpec ? carSpec->hoodCameraPosition : glm::vec3(0.0f, 1.25f, 0.1f)));
+                           carRot * (carData ? carData->hoodCameraPosition : glm::vec3(0.0f, 1.25f, 0.1f)));
             me.setRotation(carRot);
             break;
         case Mode::WHEEL:
             me.setPosition(p +
-                           carRot * (carSpec ? carSpec->wheelCameraPosition : glm::vec3(1.05f, 0.45f, 1.0f)));
+                           carRot * (carData ? carData->wheelCameraPosition : glm::vec3(1.05f, 0.45f, 1.0f)));
             me.setRotation(carRot);
             break;
         case Mode::FIXED:
