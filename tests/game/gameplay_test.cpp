@@ -13,6 +13,8 @@
 #include "platform/audio/sound_library.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/store/save_store.h"
+#include "platform/store/temp_dir.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_manager.h"
 #include "support/game_harness.h"
@@ -312,6 +314,22 @@ TEST(Accessories, PlateTypedInTheGarageShowsOnEveryCar) {
                        "expect-text Vehicle2/LicensePlateObj \"\""),
               0)
         << g.err.str();
+}
+
+TEST(Accessories, PlateSurvivesARestart) {
+    testing_support::TempDir dir;
+    const std::string file = dir.file("save.db");
+    {
+        Game g(SaveStore::openFile(file));
+        g.open(0);
+        ASSERT_EQ(g.script("type user_input \"B 123 XY\""), 0) << g.err.str();
+        g.store->flush();
+    }
+    Game g(SaveStore::openFile(file));
+    g.store->SetInt("carsel", 1);
+    g.open(1);
+    g.frames(1);
+    EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, "B 123 XY");
 }
 
 TEST(Accessories, BeaconOfAGarageModelFollowsItsPoliceKey) {
