@@ -17,6 +17,7 @@
 #include "platform/store/temp_dir.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/gameplay_scene.h"
 #include "support/game_harness.h"
 
 using namespace gd;
@@ -138,6 +139,25 @@ TEST(Driving, FullThrottleForTenSecondsGivesAPlausibleSpeedAndNoFuelIsUsed) {
     d.g.frames(61);
     EXPECT_TRUE(d.car().engineRunning);
     EXPECT_TRUE(engineSound.isPlaying());
+}
+
+// Flat out from the spawn point to the end of the long straight.
+TEST(Driving, TopSpeedsOnTheLongStraightSpanTheRange) {
+    const std::pair<int, std::pair<float, float>> cases[] = {
+        {2, {140, 152}}, {1, {160, 178}}, {9, {250, 308}}, {12, {250, 303}}};
+    for (auto [slot, range] : cases) {
+        Drive d(slot);
+        d.g.engine.input().actions["gas"] = 1.0f;
+        float top = 0;
+        while (d.car().gameObject().position().z < kStraightEnd - 20.0f && d.g.engine.time().time < 120) {
+            d.g.frames(1);
+            top = std::max(top, d.car().speed);
+        }
+        EXPECT_GE(top, range.first) << "slot " << slot;
+        EXPECT_LE(top, range.second) << "slot " << slot;
+        EXPECT_LT(std::fabs(d.car().gameObject().position().x), 8.0f)
+            << "slot " << slot << " keeps to the road";
+    }
 }
 
 TEST(Driving, CruiseControlHoldsEightyForThirtySecondsThenGivesTheTopSpeedBack) {
