@@ -241,6 +241,7 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     vc.dragCoefficient = data.dragArea;
     vc.frictionSlip = data.grip;
     vc.maxEngineSoundVolume = data.soundVolume;
+    vc.useTurbo = slot >= 3;  // every car but the atmospheric saloon and the electric car
     vc.gearShiftingDelay = data.gears == 1 ? 0.1f : data.gears >= 7 ? 0.18f : 0.3f;
     vc.steerAngle = small ? 40.0f : 36.0f;
     vc.highspeedsteerAngle = tall ? 5.5f : 7.0f;

@@ -499,11 +499,14 @@ void CarController::vehicleStep(float dt) {
             engineRunning ? 70.0f + 45.0f * (engineRPM / maxEngineRPM) * (0.5f + 0.5f * throttle) : 15.0f;
         engineHeat += (hot - engineHeat) * std::min(1.0f, 0.03f * dt);
     }
-    turboBoost = useTurbo
-                     ? std::clamp(turboBoost + (throttle * engineRPM / maxEngineRPM * 30.0f - turboBoost) *
-                                                   std::min(1.0f, 2.5f * dt),
-                                  0.0f, 30.0f)
-                     : 0.0f;
+    // Boost builds with throttle once the exhaust spins the turbine up (full from 4000 rpm).
+    if (useTurbo) {
+        const float spool = std::clamp((engineRPM - 1500.0f) / 2500.0f, 0.0f, 1.0f);
+        turboBoost += (throttle * spool * 30.0f - turboBoost) * std::min(1.0f, 2.5f * dt);
+        turboBoost = std::clamp(turboBoost, 0.0f, 30.0f);
+    } else {
+        turboBoost = 0.0f;
+    }
     const bool nos = useNOS && in.nos > 0.1f && NoS > 0.0f && throttle > 0.1f;
     NoS = std::clamp(NoS + (nos ? -20.0f : 2.0f) * dt, 0.0f, 100.0f);
 
@@ -520,7 +523,8 @@ void CarController::vehicleStep(float dt) {
         engineRunning && !changingGear && m_gear != 0 && !(speed > maxspeed) && braking < 0.05f;
     if (drive) {
         float torque = torqueAt(engineRPM) * throttle * fuelInput;
-        if (useTurbo) torque *= 1.0f + 0.25f * turboBoost / 30.0f;
+        // A turbo engine makes its rated torque on full boost and lags below it.
+        if (useTurbo) torque *= 0.7f + 0.3f * turboBoost / 30.0f;
         if (nos) torque *= 1.35f;
         driveForce = torque * ratio * drivetrainEfficiency / wheelRadius * (m_gear < 0 ? -1.0f : 1.0f);
     }
