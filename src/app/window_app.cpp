@@ -125,7 +125,7 @@ class WindowApp {
     int play() {
         auto last = Clock::now();
         auto next = last;
-        while (!m_quit) {
+        for (long n = 0; !m_quit && (m_options.frames < 0 || n < m_options.frames); ++n) {
             if (m_options.pauseOnFocusLoss && !m_focused) {
                 waitWhilePaused();
                 last = next = Clock::now();

@@ -20,6 +20,7 @@ struct WindowAppOptions {
     bool gles = false;             ///< a GLES 3 context, as on Android
     float renderScale = 1.0f;      ///< 3D resolution as a fraction of the window\'s
     std::string script;            ///< play this script in the window instead of the player
+    long frames = -1;              ///< stop after this many frames (smoke tests); -1 plays until closed
 };
 
 /// The command-line help for the window's options.
