@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
         engine.loadSceneNow(0);
         if (!opt.headless) {
             opt.window.script = opt.script;
+            opt.window.frames = opt.frames;
             code = gd::runWindowApp(engine, ads, *store, opt.window, std::cout, std::cerr);
         } else if (!opt.script.empty()) {
             gd::ScriptRunner runner(engine, ads, std::cout, std::cerr);
