@@ -18,8 +18,11 @@ class GlProgram {
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
+    /// Whether it compiled and linked.
     bool ok() const { return m_program != 0; }
+    /// The compiler's or linker's complaint.
     const std::string& error() const { return m_error; }
+    /// Makes it the current program.
     void use() const { glUseProgram(m_program); }
     /// A uniform's location, looked up once.
     GLint uniform(const char* name);

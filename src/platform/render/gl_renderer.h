@@ -57,10 +57,12 @@ class GlRenderer {
 
     /// Whether the shaders built; `error()` says why not.
     bool ok() const;
+    /// The first shader error.
     const std::string& error() const;
     /// Draws target-texture cameras first, then the screen cameras by depth into `framebuffer`
     /// (`size` pixels), with each camera's onPreCull / onPreRender / onPostRender around it.
     void renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size);
+    /// What the last frame drew.
     const RenderStats& stats() const { return m_stats; }
 
   private:

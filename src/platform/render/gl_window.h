@@ -28,6 +28,7 @@ class GlWindow {
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
 
+    /// The SDL window (events, size, full screen).
     SDL_Window* sdl() const { return m_window; }
     /// Whether the context is GLES rather than desktop GL.
     bool gles() const { return m_gles; }

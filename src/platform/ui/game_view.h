@@ -32,6 +32,7 @@ class GameView {
 
     /// Whether shaders and the font loaded; `error()` says why not.
     bool ok() const { return m_error.empty(); }
+    /// Why the view cannot draw.
     const std::string& error() const { return m_error; }
 
     /// Draws one frame of `scene` (null draws an empty screen) with `overlay` on top.
@@ -54,13 +55,18 @@ class GameView {
     /// Draws the 3D picture at this fraction of the window's resolution (0.5..1) and scales it up
     /// under a full-resolution UI: what phones and software rasterisers need to hold the frame rate.
     void setRenderScale(float scale);
+    /// The 3D resolution as a fraction of the window's.
     float renderScale() const { return m_renderScale; }
 
     /// The UI laid out for the current window (the input step lays it out again before use).
     UiLayout& layout() { return m_layout; }
+    /// The frame's size in pixels.
     glm::ivec2 size() const { return m_size; }
+    /// What the last frame's cameras drew.
     const RenderStats& stats() const { return m_renderer->stats(); }
+    /// The GPU copies of meshes and textures.
     GpuCache& cache() { return *m_cache; }
+    /// The text pictures.
     TextRaster& text() { return *m_text; }
 
   private:

@@ -41,7 +41,9 @@ class ImmediateGui final : public SceneService {
     void box(const glm::vec4& rect, const glm::vec4& color);
     /// The window's size in pixels, so components can place things.
     glm::ivec2 screenSize{1280, 720};
+    /// This frame's requests, in order.
     const std::vector<Command>& commands() const { return m_commands; }
+    /// Forgets them (before the next onGui round).
     void clear() { m_commands.clear(); }
 
   private:
@@ -52,6 +54,7 @@ class ImmediateGui final : public SceneService {
 class UiPictures final : public SceneService {
   public:
     explicit UiPictures(Scene&) {}
+    /// Names a picture.
     void add(const std::string& name, std::shared_ptr<Texture> picture) {
         m_pictures[name] = std::move(picture);
     }

@@ -18,6 +18,7 @@ class Engine;
 /// dispatches pointer presses and typing to the scene's controls.
 class UiInput {
   public:
+    /// Feeds `engine.input()` and dispatches to the engine's active scene.
     explicit UiInput(Engine& engine);
     /// Runs one input step for a window of `drawable` pixels (`window` in SDL's points).
     /// `filter` sees each event first and may keep it (returns true) for the application.
@@ -25,7 +26,9 @@ class UiInput {
               const std::function<bool(const SDL_Event&)>& filter = {});
     /// The text field being typed into, or null.
     InputField* typingInto() const { return m_ui.focused(); }
+    /// The layout the last step hit-tested against.
     UiLayout& layout() { return m_layout; }
+    /// The keyboard, mouse, touch and controllers.
     SdlInput& devices() { return m_devices; }
 
   private:

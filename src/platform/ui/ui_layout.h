@@ -18,6 +18,7 @@ struct UiBox {
     glm::vec2 pivot{0.0f};
     float rotation = 0.0f;
     float scale = 1.0f;  ///< window pixels per reference pixel
+    /// Width and height before the rotation.
     glm::vec2 size() const { return max - min; }
     /// Whether a point (bottom-left origin) lies inside the rotated rectangle.
     bool contains(const glm::vec2& p) const;
@@ -41,9 +42,11 @@ class UiLayout {
   public:
     /// Lays out the scene's canvases for a window of `window` pixels.
     void build(Scene& scene, glm::ivec2 window);
+    /// Every element, in draw order.
     const std::vector<UiElement>& elements() const { return m_elements; }
     /// The element laid out for an object, or null.
     const UiElement* find(const GameObject* object) const;
+    /// The window size it was laid out for.
     glm::ivec2 window() const { return m_window; }
 
     /// What a pointer at a window pixel (origin top-left) lands on.

@@ -23,7 +23,9 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    /// Whether its shader built.
     bool ok() const { return m_program->ok(); }
+    /// Why not.
     const std::string& error() const { return m_program->error(); }
     /// Draws every element of the layout; `pictures` resolves `Image::picture` (may be null).
     void draw(const UiLayout& layout, const UiPictures* pictures, double time);
