@@ -238,6 +238,35 @@ TEST_F(RenderTest, TargetTextureCameraShowsOnAUiImageAndHooksRunAroundEachCamera
     EXPECT_EQ(journal, want);
 }
 
+TEST_F(RenderTest, MirroredCameraFlipsThePictureAndNeedsInvertedCulling) {
+    // A one-sided card facing the camera, to the right of its view: culled the wrong way, it vanishes.
+    BoxScene scene;
+    build = [&](Scene& s) {
+        scene.build(s);
+        MeshBuilder b;
+        b.quad({1.0f, 0.0f, 0}, {1.0f, 1.0f, 0}, {2.0f, 1.0f, 0}, {2.0f, 0.0f, 0});
+        scene.mesh = b.build();
+        scene.box->getComponent<MeshRenderer>()->mesh = scene.mesh;
+    };
+    openWindow();
+    load();
+    struct Case {
+        bool mirror;
+        bool invert;
+        float redAt;  // fraction across the picture where the card shows, or -1 for nowhere
+    };
+    for (const Case& k : {Case{false, false, 0.65f}, Case{true, true, 0.35f}, Case{true, false, -1.0f}}) {
+        scene.camera->mirrorX = k.mirror;
+        scene.camera->invertCulling = k.invert;
+        frames();
+        const bool right = isRed(at(0.65f, 0.5f));
+        const bool left = isRed(at(0.35f, 0.5f));
+        SCOPED_TRACE(std::string(k.mirror ? "mirrored" : "plain") + (k.invert ? ", inverted culling" : ""));
+        EXPECT_EQ(right, k.redAt == 0.65f);
+        EXPECT_EQ(left, k.redAt == 0.35f);
+    }
+}
+
 TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
     BoxScene scene;
     build = [&](Scene& s) { scene.build(s); };
