@@ -93,6 +93,51 @@ TEST_F(InputFixture, TwoFingersAreTwoTouchesForAPinch) {
     EXPECT_EQ(state.touches[0].position, glm::vec2(700, 250));
 }
 
+TEST(GamepadTest, TriggersAreGasAndBrakeAndTheLeftStickSteers) {
+    // SDL's virtual controller stands in for a real pad: same mapping path, no device needed.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_TRUE(stick);
+    {
+        InputState state;
+        SdlInput input(state);
+        std::vector<UiEvent> ui;
+        auto frame = [&] {
+            input.beginFrame({1000, 500}, {1, 1});
+            SDL_JoystickUpdate();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) input.handle(e, false, ui);
+            input.endFrame();
+        };
+        frame();
+        ASSERT_EQ(input.controllers(), 1u);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -16384);
+        SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+        frame();
+        EXPECT_NEAR(state.action("gas"), 1.0f, 1e-3f);
+        EXPECT_EQ(state.action("brake"), 0.0f);
+        EXPECT_NEAR(state.action("left"), (0.5f - 0.15f) / 0.85f, 0.01f) << "half left, past the dead zone";
+        EXPECT_EQ(state.action("right"), 0.0f);
+        EXPECT_TRUE(state.held("horn"));
+        // A virtual trigger's raw axis runs from -32768 (released) to 32767.
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 2000);  // inside the dead zone
+        frame();
+        EXPECT_EQ(state.action("gas"), 0.0f);
+        EXPECT_NEAR(state.action("brake"), 1.0f, 1e-3f);
+        EXPECT_EQ(state.action("left") + state.action("right"), 0.0f);
+    }
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
 TEST(OpenUrlTest, OnlyPlainHttpAndHttpsAddressesAreOpened) {
     struct Case {
         const char* url;
