@@ -293,6 +293,45 @@ TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
     EXPECT_EQ(view->cache().meshCount(), held - 1);
 }
 
+TEST_F(RenderTest, LabelTextIsDrawnInItsColourOnTheSideItIsAlignedTo) {
+    Label* label = nullptr;
+    build = [&](Scene& s) {
+        auto& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& o = s.createObject("Title", &canvas);
+        auto& r = o.addComponent<UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.size = {0, 0};
+        label = &o.addComponent<Label>();
+        label->text = "WWWW";
+        label->fontSize = 200.0f;
+        label->color = {1, 1, 0, 1};
+    };
+    openWindow();
+    load();
+    auto yellowIn = [&](float from, float to) {
+        int n = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = static_cast<int>(from * size.x); x < static_cast<int>(to * size.x); ++x) {
+                const auto p = at((x + 0.5f) / size.x, (y + 0.5f) / size.y);
+                if (p.r > 200 && p.g > 200 && p.b < 60) ++n;
+            }
+        return n;
+    };
+    struct Case {
+        TextAlign align;
+        bool left;
+        bool right;
+    };
+    for (const Case& k : {Case{TextAlign::Left, true, false}, Case{TextAlign::Right, false, true}}) {
+        label->align = k.align;
+        frames();
+        EXPECT_EQ(yellowIn(0.0f, 0.25f) > 20, k.left) << static_cast<int>(k.align);
+        EXPECT_EQ(yellowIn(0.75f, 1.0f) > 20, k.right) << static_cast<int>(k.align);
+    }
+}
+
 TEST_F(RenderTest, ScreenshotIsAPngWithTheTopRowFirst) {
     build = [&](Scene& s) {
         auto& canvas = s.createObject("Canvas");
