@@ -14,11 +14,14 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/car_templates.h"
+#include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
+#include "scenes/textures.h"
 #include "scenes/ui_kit.h"
 
 namespace gd {
@@ -46,44 +49,13 @@ void buildWorld(Scene& scene) {
     ground.addComponent<PlaneCollider>().setFriction(0.9f);
     auto& gr = ground.addComponent<MeshRenderer>();
     gr.mesh = meshes::box({6000, 0.1f, 6000}, {0, -0.06f, 0});
-    gr.materials = {meshes::material("Grass", {0.28f, 0.45f, 0.22f, 1}, 0.1f)};
     gr.castShadows = false;
+    const map::SeasonMaterials season =
+        buildMapLook(scene, kGroundHeight, kStraightStart, kStraightEnd, kLoopRadius, kRoadWidth);
+    season.grass->textureScale = {600.0f, 600.0f};  // a 10 m tile over the 6 km field
+    gr.materials = {season.grass};
+    GameObject& road = *scene.find("Road");
 
-    // The road: two long straights joined by half circles, drawn just above the ground.
-    auto asphalt = meshes::material("Asphalt", {0.16f, 0.16f, 0.17f, 1}, 0.3f);
-    auto paint = meshes::material("RoadLine", {0.92f, 0.92f, 0.9f, 1}, 0.2f);
-    GameObject& road = scene.createObject("Road");
-    const float len = kStraightEnd - kStraightStart;
-    const float mid = (kStraightEnd + kStraightStart) * 0.5f;
-    for (int side = 0; side < 2; ++side) {
-        GameObject& s = scene.createObject(side == 0 ? "LongStraight" : "BackStraight", &road);
-        s.setLocalPosition({side * 2.0f * kLoopRadius, kGroundHeight, mid});
-        auto& r = s.addComponent<MeshRenderer>();
-        auto mesh = meshes::box({kRoadWidth, 0.02f, len}, {0, 0.01f, 0});
-        for (float z = -len * 0.5f; z < len * 0.5f; z += 12.0f)
-            meshes::addBox(*mesh, {0.25f, 0.022f, 5.0f}, {0, 0.012f, z + 2.5f}, glm::vec4(3.0f));
-        r.mesh = mesh;
-        r.materials = {asphalt};
-        r.castShadows = false;
-    }
-    constexpr int kSegments = 36;
-    for (int end = 0; end < 2; ++end) {
-        const float cz = end == 0 ? kStraightEnd : kStraightStart;
-        for (int i = 0; i < kSegments; ++i) {
-            const float a = 3.14159265f * (static_cast<float>(i) + 0.5f) / kSegments;
-            const float x = kLoopRadius - kLoopRadius * std::cos(a);
-            const float z = cz + (end == 0 ? 1.0f : -1.0f) * kLoopRadius * std::sin(a);
-            GameObject& seg =
-                scene.createObject("Bend" + std::to_string(end) + "_" + std::to_string(i), &road);
-            seg.setLocalPosition({x, kGroundHeight, z});
-            seg.setLocalEulerDegrees({0, glm::degrees(end == 0 ? a : -a), 0});
-            auto& r = seg.addComponent<MeshRenderer>();
-            r.mesh =
-                meshes::box({kRoadWidth, 0.02f, kLoopRadius * 3.1416f / kSegments + 0.6f}, {0, 0.01f, 0});
-            r.materials = {asphalt};
-            r.castShadows = false;
-        }
-    }
     // Distance boards every 250 m along the straight give a sense of speed.
     auto board = meshes::material("Board", {0.95f, 0.75f, 0.1f, 1}, 0.4f);
     for (float z = kStraightStart + 250.0f; z < kStraightEnd; z += 250.0f) {
@@ -92,7 +64,6 @@ void buildWorld(Scene& scene) {
         auto& r = b.addComponent<MeshRenderer>();
         r.mesh = meshes::box({0.2f, 2.0f, 1.2f}, {0, 1.5f, 0});
         r.materials = {board};
-        (void)paint;
     }
 }
 
@@ -151,10 +122,19 @@ void buildGameplayScene(Scene& scene) {
                   DrivingButton::ButtonType::Brake);
     drivingButton(scene, hud, "HandbrakeBut", {{1, 0}, {-360, 370}, {210, 140}}, "HAND\nBRAKE",
                   DrivingButton::ButtonType::Handbrake);
+    // Each car's own steering wheel picture, by the names the spawn gives the control.
+    auto& pictures = scene.service<UiPictures>();
+    for (int k = 1; k <= 13; ++k) {
+        const CarInfo& car = carInfo(k);
+        const int spokes = k == 2 ? 2 : (k % 3 == 0 ? 4 : 3);
+        const bool sporty = car.style != BodyStyle::SmallSaloon && car.style != BodyStyle::SmallElectric;
+        pictures.add(car.steering,
+                     textures::steeringWheel(spokes, {0.16f, 0.16f, 0.17f}, glm::vec3(car.paint), sporty));
+    }
     GameObject& wheel =
-        ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.9f});
+        ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.95f});
     wheel.getComponent<Image>()->picture = carInfo(1).steering;
-    wheel.getComponent<Image>()->cornerRadius = 190.0f;
+    wheel.getComponent<Image>()->cornerRadius = 0.0f;
     wheel.addComponent<Button>();
     wheel.addComponent<DrivingButton>().buttonType = DrivingButton::ButtonType::SteeringWheel;
     spawner.UI_Steering = ObjectRef(wheel);

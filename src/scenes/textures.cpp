@@ -98,4 +98,51 @@ std::shared_ptr<Texture> foliage(const glm::vec3& base, bool winter, std::uint32
     return t;
 }
 
+std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const glm::vec3& badge,
+                                       bool flatBottom) {
+    const int size = 256;
+    auto t = blank(size, size);
+    t->repeat = false;
+    const float c = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Rows run top to bottom, so the picture's up is -dy.
+            const float dx = (x + 0.5f - c) / c, dy = (c - (y + 0.5f)) / c;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            float alpha = 0.0f;
+            glm::vec3 col(0.0f);
+            const bool belowFlat = flatBottom && dy < -0.8f;
+            if (r > 0.78f && r < 0.97f && !belowFlat) {
+                col = rim * (0.75f + 0.25f * dy);
+                alpha = 1.0f;
+            } else if (flatBottom && dy < -0.78f && dy > -0.95f && std::fabs(dx) < 0.55f) {
+                col = rim * 0.7f;
+                alpha = 1.0f;
+            } else if (r < 0.3f) {
+                col = r < 0.14f ? badge : glm::vec3(0.12f);
+                alpha = 1.0f;
+            } else if (r < 0.8f) {
+                // Spokes: evenly spaced from the bottom (and the sides for three or more).
+                const float a = std::atan2(dx, -dy);  // 0 at the bottom
+                for (int i = 0; i < spokes; ++i) {
+                    const float at = spokes == 2
+                                         ? (i == 0 ? 1.5708f : -1.5708f)
+                                         : 6.2831853f * static_cast<float>(i) / static_cast<float>(spokes);
+                    float d = std::fabs(std::remainder(a - at, 6.2831853f)) * r;
+                    if (d < 0.09f) {
+                        col = glm::vec3(0.18f);
+                        alpha = 1.0f;
+                    }
+                }
+            }
+            const std::size_t i = static_cast<std::size_t>((y * size + x) * 4);
+            const glm::vec3 cl = glm::clamp(col, glm::vec3(0.0f), glm::vec3(1.0f));
+            t->rgba[i] = static_cast<std::uint8_t>(cl.r * 255);
+            t->rgba[i + 1] = static_cast<std::uint8_t>(cl.g * 255);
+            t->rgba[i + 2] = static_cast<std::uint8_t>(cl.b * 255);
+            t->rgba[i + 3] = static_cast<std::uint8_t>(alpha * 255);
+        }
+    return t;
+}
+
 }  // namespace gd::textures

@@ -18,4 +18,9 @@ std::shared_ptr<Texture> facade(const glm::vec3& wall, const glm::vec3& glass, s
 /// Leaves for tree crowns and bushes.
 std::shared_ptr<Texture> foliage(const glm::vec3& base, bool winter = false, std::uint32_t seed = 1);
 
+/// A steering wheel seen from the driver's seat, on a clear background: `spokes` spokes, a rim
+/// of `rim` colour and a badge of `badge` colour in the hub.
+std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const glm::vec3& badge,
+                                       bool flatBottom);
+
 }  // namespace gd::textures
