@@ -495,8 +495,15 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A screen camera that covers the whole screen clears it anyway; a second clear is a
+    // full-screen pass a software rasteriser pays for.
+    const bool covered = std::any_of(cameras.begin(), cameras.end(), [](Camera* c) {
+        return !c->targetTexture && c->viewport == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    });
+    if (!covered) {
+        glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     for (Camera* cam : cameras) {
         if (!cam->isActiveAndEnabled()) continue;
@@ -515,12 +522,18 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         }
         vpSize = {std::max(vp.z, 1), std::max(vp.w, 1)};
         glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
-        glEnable(GL_SCISSOR_TEST);
         glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
+        // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
+        const glm::ivec2 whole = cam->targetTexture ? vpSize : size;
+        if (vp.x == 0 && vp.y == 0 && vpSize == whole)
+            glDisable(GL_SCISSOR_TEST);
+        else
+            glEnable(GL_SCISSOR_TEST);
         const glm::vec3 clear =
             (cam->useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam->clearColor);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
         cameraHooks(*cam, [](Component& c) { c.onPreRender(); });
         drawCamera(*cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
         cameraHooks(*cam, [](Component& c) { c.onPostRender(); });
