@@ -18,8 +18,8 @@ namespace gd {
 namespace {
 
 // One program per combination of features: a software rasteriser runs both sides of every
-// branch, so what a draw does not need must not be in its shader at all. Lamps shade per vertex
-// on small things and per pixel only on big receivers (floors, roads), where a pool of light
+// branch, so what a draw does not need must not be in its shader at all. Lamps shade per vertex,
+// and per pixel only on big receivers that ask for it (MeshRenderer::pixelLights), where a pool of light
 // must fall between vertices.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -551,8 +551,8 @@ bool GlRenderer::chooseLights(const Item& item) {
         const auto& l = m_lights[i];
         if (glm::distance(l.position, item.center) < l.range + item.radius) m_chosen.push_back(i);
     }
-    // Something much bigger than a lamp's reach (the road) is lit per pixel, by the lamps
-    // nearest the camera; anything else per vertex, by the lamps nearest to it.
+    // Something big (the road) takes the lamps nearest the camera, per pixel if it asks for
+    // that; anything else the lamps nearest to it, per vertex.
     const bool big = item.radius > kPixelLightRadius;
     const bool perPixel = big && item.pixelLights;
     const glm::vec3 focus = big ? m_camera.eye : item.center;
