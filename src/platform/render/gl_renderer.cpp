@@ -498,7 +498,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     // A screen camera that covers the whole screen clears it anyway; a second clear is a
     // full-screen pass a software rasteriser pays for.
     const bool covered = std::any_of(cameras.begin(), cameras.end(), [](Camera* c) {
-        return !c->targetTexture && c->viewport == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        return !c->targetTexture && c->clearColorBuffer && c->viewport == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
     });
     if (!covered) {
         glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
@@ -532,7 +532,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         const glm::vec3 clear =
             (cam->useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam->clearColor);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(cam->clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         cameraHooks(*cam, [](Component& c) { c.onPreRender(); });
         drawCamera(*cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});

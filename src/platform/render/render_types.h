@@ -104,6 +104,8 @@ class Camera final : public ComponentT<Camera> {
     /// With an Environment in the scene, clear to its sky colour (which follows the sun)
     /// instead of `clearColor`.
     bool useSkyColor = true;
+    /// False for an overlay camera: it keeps what the cameras before it drew and clears depth only.
+    bool clearColorBuffer = true;
     /// The view matrix from the object's pose (looks along +Z).
     glm::mat4 viewMatrix() const;
     /// The projection for a viewport of this aspect ratio.

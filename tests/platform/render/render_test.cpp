@@ -238,6 +238,39 @@ TEST_F(RenderTest, TargetTextureCameraShowsOnAUiImageAndHooksRunAroundEachCamera
     EXPECT_EQ(journal, want);
 }
 
+TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+    BoxScene scene;
+    Camera* inset = nullptr;
+    build = [&](Scene& s) {
+        scene.build(s);
+        scene.box->setLocalPosition({-1.5f, 0, 0});  // on the left
+        auto& o = s.createObject("Inset");
+        o.setLocalPosition({0, 50, 0});  // looking at empty sky
+        inset = &o.addComponent<Camera>();
+        inset->useSkyColor = false;
+        inset->clearColor = {0, 1, 0, 1};
+        inset->viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+        inset->depth = 1;
+    };
+    openWindow();
+    load();
+    frames();
+    EXPECT_TRUE(isGreen(at(0.75f, 0.5f))) << "the inset clears its right half";
+    EXPECT_TRUE(isRed(at(0.35f, 0.5f))) << "the main camera's picture stays on the left";
+
+    inset->clearColorBuffer = false;
+    frames();
+    EXPECT_FALSE(isGreen(at(0.75f, 0.5f))) << "an overlay keeps what was drawn before it";
+
+    // Drawn first, a full-screen camera is covered by the main one.
+    inset->clearColorBuffer = true;
+    inset->viewport = {0, 0, 1, 1};
+    inset->depth = -1;
+    frames();
+    EXPECT_FALSE(isGreen(at(0.75f, 0.5f)));
+    EXPECT_TRUE(isRed(at(0.35f, 0.5f)));
+}
+
 TEST_F(RenderTest, MirroredCameraFlipsThePictureAndNeedsInvertedCulling) {
     // A one-sided card facing the camera, to the right of its view: culled the wrong way, it vanishes.
     BoxScene scene;
