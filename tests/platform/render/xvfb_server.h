@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ class XvfbServer {
             return false;
         }
         if (m_pid == 0) {
+            // A test that crashes must not leave its server behind.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             const int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) {
