@@ -1,8 +1,6 @@
 #include "platform/store/sqlite_backend.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -114,13 +112,9 @@ SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
     // Opening happens here, on the caller's thread, because the game needs the values before its
     // first frame; everything after this belongs to the writer thread.
     if (!ensureOpen(&m_loaded)) loadReadOnly(m_loaded);
+    // The writer keeps the normal scheduling class: lowered, it starves behind a busy frame on a
+    // small machine and a write's exposure to a kill grows past 20 ms; its commits are tiny.
     m_writer = std::thread([this] { run(); });
-#ifdef __linux__
-    // A batch thread does not preempt the thread that woke it: a save never takes the CPU from
-    // the frame that asked for it. It still gets its fair share of time.
-    sched_param param{};
-    pthread_setschedparam(m_writer.native_handle(), SCHED_BATCH, &param);
-#endif
 }
 
 SqliteBackend::~SqliteBackend() {
