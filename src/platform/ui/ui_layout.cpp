@@ -26,6 +26,15 @@ float canvasScale(const Canvas& c, glm::ivec2 window) {
     return std::exp2(w + (h - w) * m);
 }
 
+UiBox dropdownOption(const UiBox& control, int i) {
+    UiBox b = control;
+    const float h = control.size().y;
+    b.min.y = control.min.y - h * static_cast<float>(i + 1);
+    b.max.y = b.min.y + h;
+    b.rotation = 0.0f;
+    return b;
+}
+
 UiBox placeRect(const UiBox& parent, const UiRect& r) {
     const float s = parent.scale;
     const glm::vec2 psize = parent.size();
@@ -171,6 +180,20 @@ void UiEventSystem::focus(InputField& field) {
 }
 
 void UiEventSystem::down(const UiLayout& layout, const UiEvent& e) {
+    // An open list takes the next press: on an option it chooses it, anywhere else it only closes.
+    if (Dropdown* d = m_open.get()) {
+        m_open = nullptr;
+        d->expanded = false;
+        if (const UiElement* el = layout.find(&d->gameObject()); el && d->interactable) {
+            const glm::vec2 q(e.position.x, static_cast<float>(layout.window().y) - e.position.y);
+            for (int i = 0; i < static_cast<int>(d->options.size()); ++i)
+                if (dropdownOption(el->box, i).contains(q)) {
+                    d->choose(i);
+                    break;
+                }
+        }
+        return;
+    }
     const UiLayout::Hit h = layout.hit(e.position);
     // Pressing anywhere but the field being typed into ends the typing.
     if (focused() && (!h.control || h.control != &focused()->gameObject())) endEdit();
@@ -229,7 +252,8 @@ void UiEventSystem::up(const UiLayout& layout, const UiEvent& e) {
     if (button) {
         button->click();
     } else if (Dropdown* d = o->getComponent<Dropdown>(); d && d->interactable && !d->options.empty()) {
-        d->choose((d->value + 1) % static_cast<int>(d->options.size()));
+        d->expanded = true;
+        m_open = d;
     } else if (InputField* f = o->getComponent<InputField>(); f && f->interactable) {
         focus(*f);
     }

@@ -28,6 +28,8 @@ struct UiBox {
 float canvasScale(const Canvas& canvas, glm::ivec2 window);
 /// A child's box inside its parent's (unrotated) box.
 UiBox placeRect(const UiBox& parent, const UiRect& rect);
+/// Where option `i` of an open dropdown's list lies: rows of the control's height below it.
+UiBox dropdownOption(const UiBox& control, int i);
 
 /// One laid-out element of a canvas.
 struct UiElement {
@@ -74,6 +76,8 @@ class UiEventSystem {
     void endEdit();
     /// Whether any pointer holds a control down.
     bool anyPressed() const { return !m_presses.empty(); }
+    /// The dropdown whose list is open, or null.
+    Dropdown* openDropdown() const { return m_open.get(); }
 
   private:
     struct Press {
@@ -89,6 +93,7 @@ class UiEventSystem {
     void focus(InputField& field);
     std::vector<Press> m_presses;
     Ref<InputField> m_focus;
+    Ref<Dropdown> m_open;
 };
 
 /// Removes the last UTF-8 character of `text`.

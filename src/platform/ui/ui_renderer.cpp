@@ -178,6 +178,21 @@ void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double
             text(e.box, "\xE2\x96\xBC", px * 0.8f, false, TextAlign::Right, ink, px * 0.4f);
         }
     }
+    // An open dropdown's list goes over everything else.
+    const GLuint white = m_cache.texture(nullptr);
+    for (const UiElement& e : layout.elements()) {
+        const Dropdown* d = e.object->getComponent<Dropdown>();
+        if (!d || !d->expanded || !d->isActiveAndEnabled()) continue;
+        const float px = e.box.size().y * 0.5f;
+        for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
+            const UiBox row = dropdownOption(e.box, i);
+            const glm::vec4 fill =
+                i == d->value ? glm::vec4(1.0f, 0.85f, 0.3f, 1.0f) : glm::vec4(0.96f, 0.96f, 0.96f, 1.0f);
+            quad(row, white, fill, 0.0f);
+            text(row, d->options[static_cast<std::size_t>(i)], px, false, TextAlign::Left,
+                 {0.1f, 0.1f, 0.1f, 1.0f}, px * 0.4f);
+        }
+    }
     end();
 }
 

@@ -107,6 +107,7 @@ class Dropdown final : public ComponentT<Dropdown> {
     std::vector<std::string> options;
     int value = 0;
     bool interactable = true;
+    bool expanded = false;  ///< its list of options is open
     std::vector<Binding> onValueChanged;
     /// Chooses option `v` and runs the bindings.
     void choose(int v);

@@ -212,7 +212,7 @@ TEST_F(UiFixture, ButtonClicksOnReleaseOverItselfWhenInteractable) {
     EXPECT_EQ(probe->clicks, 1);
 }
 
-TEST_F(UiFixture, DropdownCyclesAndInputFieldTakesTypingUpToItsLimit) {
+TEST_F(UiFixture, DropdownListChoosesAndInputFieldTakesTypingUpToItsLimit) {
     Dropdown* dropdown = nullptr;
     InputField* field = nullptr;
     build = [&](Scene& s) {
@@ -229,10 +229,17 @@ TEST_F(UiFixture, DropdownCyclesAndInputFieldTakesTypingUpToItsLimit) {
     layout.build(*engine.activeScene(), {1920, 1080});
     const glm::vec2 drop(960, 340);
     const glm::vec2 plate(960, 740);
-    for (int want : {1, 2, 0}) {
-        click(drop);
-        EXPECT_EQ(dropdown->value, want);
-    }
+    click(drop);
+    EXPECT_TRUE(dropdown->expanded) << "a click opens the list";
+    EXPECT_EQ(dropdown->value, 0);
+    press(drop + glm::vec2(0, 80 * 3));  // the third row below the control: "Winter"
+    EXPECT_EQ(dropdown->value, 2);
+    EXPECT_FALSE(dropdown->expanded);
+    click(drop);
+    press({5, 5});
+    EXPECT_FALSE(dropdown->expanded) << "a press beside the list closes it";
+    EXPECT_EQ(dropdown->value, 2);
+    EXPECT_EQ(field->text, "AB") << "and does nothing else";
 
     click(plate);
     ASSERT_EQ(events.focused(), field);
