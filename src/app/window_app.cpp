@@ -14,6 +14,7 @@
 
 #include "app/script_runner.h"
 #include "platform/ads/ads_service.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/sdl_input.h"
 #include "platform/os/screen_capture.h"
@@ -118,7 +119,11 @@ class WindowApp {
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
         m_engine.hooks().render = [this] { m_view->render(m_engine.activeScene(), overlay()); };
-        return m_options.script.empty() ? play() : playScript();
+        // A game without sound still plays: a device that will not open logs one line.
+        m_audio.open(m_engine);
+        const int code = m_options.script.empty() ? play() : playScript();
+        m_audio.close();
+        return code;
     }
 
   private:
@@ -136,6 +141,7 @@ class WindowApp {
             last = now;
             m_ads.tick(dt);
             m_engine.frame(dt);
+            m_audio.update();
             m_view->present();
             if (auto shot = m_view->takeScreenshotResult(); !shot.empty())
                 m_err << "garage-drive: " << shot << "\n";
@@ -152,6 +158,7 @@ class WindowApp {
             const auto start = Clock::now();
             m_ads.tick(runner.frameSeconds);
             m_engine.frame(runner.frameSeconds);
+            m_audio.update();
             m_view->present();
             noteFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
         };
@@ -188,10 +195,12 @@ class WindowApp {
             {{0.0f, s.y * 0.5f - 40.0f, s.x, 80.0f}, "Paused - click the window to go on", style});
         m_view->render(m_engine.activeScene(), paused);
         m_view->present();
+        m_audio.setPaused(true);
         while (!m_quit && !m_focused) {
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 200)) windowEvent(e);
         }
+        m_audio.setPaused(false);
     }
 
     void noteFrameTime(double seconds) {
@@ -313,6 +322,7 @@ class WindowApp {
     std::deque<double> m_frameTimes;
     bool m_quit = false;
     bool m_focused = true;
+    AudioDevice m_audio;
     bool m_showHelp = false;
     bool m_showStats = false;
 };
