@@ -9,6 +9,7 @@
 #include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/car_templates.h"
@@ -46,9 +47,10 @@ void buildRoom(Scene& scene) {
         r.mesh = std::move(mesh);
         r.materials = {std::move(mat)};
     };
-    auto floor = std::make_shared<Mesh>();
-    meshes::addBox(*floor, {24, 0.1f, 24}, {0, -0.05f, 0});
-    addPart("Floor", floor, meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, 0.85f));
+    // Lamps shade per vertex: a floor in 1 m cells shows the pools of light under them.
+    MeshBuilder floorBuilder;
+    floorBuilder.ground({0, 0, 0}, {24, 24}, {6, 6}, {24, 24});
+    addPart("Floor", floorBuilder.build(), meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, 0.85f));
     // The displayed car can be released onto its wheels (the slot-1 template is), so the floor is solid.
     auto& floorCollider = room.findChild("Floor")->addComponent<BoxCollider>();
     floorCollider.setSize({24, 1, 24});
