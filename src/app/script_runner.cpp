@@ -15,10 +15,11 @@ namespace gd {
 
 namespace {
 
-// The driving inputs a script may hold; the vehicle and HUD read them by these names.
-const char* const kActions[] = {"gas",           "brake",          "handbrake", "left",   "right",
-                                "shiftup",       "shiftdown",      "horn",      "camera", "lights",
-                                "indicatorleft", "indicatorright", "cruise",    "pause",  "space"};
+// The device actions a script may hold or tap; the game reads them by these names.
+const char* const kActions[] = {
+    "gas",   "brake",  "handbrake", "left",          "right",          "shiftup",  "shiftdown",
+    "horn",  "camera", "lights",    "indicatorleft", "indicatorright", "cruise",   "nos",
+    "pause", "space",  "reset",     "siren",         "next",           "previous", "select"};
 
 bool isAction(const std::string& name) {
     for (const char* a : kActions)
@@ -101,7 +102,13 @@ int ScriptRunner::runFile(const std::string& path) {
 }
 
 void ScriptRunner::frames(int n) {
-    for (int i = 0; i < n; ++i) advanceFrame();
+    for (int i = 0; i < n; ++i) {
+        advanceFrame();
+        // What a script pressed went down in that frame only (without a window nothing else
+        // clears the edges).
+        m_engine.input().pressedThisFrame.clear();
+        m_engine.input().pointerPressed = false;
+    }
 }
 
 int ScriptRunner::run(const std::string& text, const std::string& source) {
@@ -261,7 +268,7 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
             in.pointerPressed = i == 0;
             in.pointerDelta = step;
             in.pointer += step;
-            advanceFrame();
+            frames(1);
         }
         in.pointerHeld = false;
         in.pointerPressed = false;

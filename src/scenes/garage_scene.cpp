@@ -124,6 +124,7 @@ void buildGarageScene(Scene& scene) {
         GameObject& select =
             ui::button(scene, hud, n("Select", k), {{0.5f, 0}, {0, 110}, {440, 120}}, "DRIVE", ui::kAccent);
         ui::buttonOf(select).bind(menu, n("PlayVeh", k));
+        select.addComponent<ActionShortcut>().action = "select";
 
         GameObject& tuningPanel =
             ui::panel(scene, hud, n("TuningPanel", k), {{0, 1}, {330, -520}, {560, 640}});
@@ -167,11 +168,13 @@ void buildGarageScene(Scene& scene) {
         if (k >= 2) {
             GameObject& next = ui::button(scene, hud, n("Next", k), {{1, 0.5f}, {-110, 0}, {140, 180}}, ">");
             ui::buttonOf(next).bind(menu, n("Next", k) + "Vehicle");
+            next.addComponent<ActionShortcut>().action = "next";
             menu.Next[k] = ObjectRef(next);
         }
         if (k <= 12) {
             GameObject& back = ui::button(scene, hud, n("Back", k), {{0, 0.5f}, {110, 0}, {140, 180}}, "<");
             ui::buttonOf(back).bind(menu, n("Back", k) + "Vehicle");
+            back.addComponent<ActionShortcut>().action = "previous";
             menu.Back[k] = ObjectRef(back);
         }
     }

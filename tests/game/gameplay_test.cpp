@@ -426,3 +426,18 @@ TEST(Determinism, ReplayedDriveReproducesTheRecordedState) {
         EXPECT_EQ(mgr.recordState(), VehicleManager::RecordState::Neutral);
     }
 }
+
+TEST(Driving, ResetPutsAnUpturnedCarBackOnItsWheels) {
+    Drive d(3);
+    GameObject& car = d.car().gameObject();
+    const glm::vec3 where = car.position();
+    car.getComponent<RigidBody>()->teleport(where + glm::vec3(0, 1, 0),
+                                            glm::angleAxis(glm::radians(170.0f), glm::vec3(0, 0, 1)));
+    d.g.frames(120);
+    ASSERT_LT(car.up().y, 0.0f) << "the car should lie on its roof";
+    ASSERT_EQ(d.g.script("tap reset\nwait 2"), 0) << d.g.err.str();
+    EXPECT_GT(car.up().y, 0.99f);
+    EXPECT_LT(glm::length(car.position() - where), 2.0f);
+    d.hold("gas", 120);
+    EXPECT_GT(d.car().speed, 20.0f) << "and it drives on";
+}

@@ -41,6 +41,11 @@ void Button::onCloned(const CloneMap& map) {
     for (auto& b : onClick) b.remap(map);
 }
 
+void ActionShortcut::update() {
+    if (action.empty() || !engine().input().pressed(action)) return;
+    if (auto* b = gameObject().getComponent<Button>(); b && b->interactable) b->click();
+}
+
 void Dropdown::choose(int v) {
     if (v < 0 || v >= static_cast<int>(options.size())) return;
     value = v;

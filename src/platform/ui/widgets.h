@@ -101,6 +101,15 @@ class Button final : public ComponentT<Button> {
     void onCloned(const CloneMap& map) override;
 };
 
+/// Clicks the Button on its object when a device action goes down ("next", "select"...), so
+/// keyboard and gamepad players reach the on-screen controls. Only a shown, interactable
+/// control reacts, so several controls may share one action when only one shows at a time.
+class ActionShortcut final : public ComponentT<ActionShortcut> {
+  public:
+    std::string action;
+    void update() override;
+};
+
 /// A choice among texts.
 class Dropdown final : public ComponentT<Dropdown> {
   public:

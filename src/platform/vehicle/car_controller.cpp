@@ -56,6 +56,16 @@ CarController::~CarController() = default;
 
 RigidBody* CarController::body() const { return gameObject().getComponent<RigidBody>(); }
 
+void CarController::resetOnWheels() {
+    RigidBody* b = body();
+    if (!b) return;
+    // Keep only the heading: a car on its roof or its side comes back upright, a little above
+    // where it lay, so that it drops onto its wheels.
+    const glm::vec3 f = gameObject().forward();
+    const float yaw = std::atan2(f.x, f.z);
+    b->teleport(gameObject().position() + glm::vec3(0, 1.0f, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+}
+
 void CarController::onCloned(const CloneMap& map) {
     for (auto& w : wheels) w.model = map.map(w.model);
     for (auto* r : {&headLights, &highBeams, &brakeLights, &reverseLights, &indicatorLeft, &indicatorRight,
@@ -267,6 +277,7 @@ void CarController::update() {
         if (rising("indicatorright", m_heldIndicatorRight))
             setIndicators(indicatorsOn == IndicatorsOn::Right ? IndicatorsOn::Off : IndicatorsOn::Right);
         hornOn = in.held("horn");
+        if (rising("reset", m_heldReset)) resetOnWheels();
         m_frameInput = live;
     }
 

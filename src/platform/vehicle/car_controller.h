@@ -144,6 +144,8 @@ class CarController : public Component {
     std::uint64_t stateHash() const;
     /// The body this car drives, or null.
     RigidBody* body() const;
+    /// Puts the car back on its wheels where it is, facing the way it faced, at rest.
+    void resetOnWheels();
     /// Simulated wheel: whether it touches the ground, and its skid (1 gripping .. 0 sliding).
     bool wheelGrounded(int i) const;
     float wheelSkid(int i) const;  ///< 1 gripping .. 0 sliding
@@ -215,7 +217,7 @@ class CarController : public Component {
 
     DrivingInput m_frameInput;
     SimSlot m_sim;
-    bool m_heldShiftUp = false, m_heldShiftDown = false, m_heldLights = false;
+    bool m_heldShiftUp = false, m_heldShiftDown = false, m_heldLights = false, m_heldReset = false;
     bool m_heldIndicatorLeft = false, m_heldIndicatorRight = false;
     int m_gear = 1;  // -1 reverse, 0 neutral, 1..n forward
     int m_targetGear = 1;
