@@ -198,7 +198,7 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
     };
     Mesh trunks, crowns1, crowns2, bushes;
     for (float z = z0 - 100.0f; z < z1 + 100.0f; z += 250.0f) {
-        for (float zz = z; zz < z + 250.0f; zz += rnd.range(14.0f, 26.0f))
+        for (float zz = z; zz < z + 250.0f; zz += rnd.range(18.0f, 34.0f))
             for (float side : {-1.0f, 1.0f}) {
                 const bool isConifer = rnd.next() < 0.4f;
                 const float scale = rnd.range(0.75f, 1.3f);

@@ -79,11 +79,11 @@ TreeMeshes tree(float height, bool conifer) {
     TreeMeshes t;
     MeshBuilder trunk;
     trunk.color({0.36f, 0.25f, 0.16f, 1});
-    trunk.cylinder({0, 0, 0}, 0.12f * height / 6.0f + 0.08f, height * 0.45f, 6);
+    trunk.cylinder({0, 0, 0}, 0.12f * height / 6.0f + 0.08f, height * 0.45f, 5);
     t.trunk = trunk.build();
     t.crown = std::make_shared<Mesh>();
     std::vector<meshes::Ring> rings;
-    const int sides = 7;
+    const int sides = 6;
     auto ring = [&](float y, float r) {
         meshes::Ring ring;
         for (int i = 0; i < sides; ++i) {
@@ -93,7 +93,7 @@ TreeMeshes tree(float height, bool conifer) {
         return ring;
     };
     if (conifer) {
-        for (auto [y, r] : {std::pair{0.25f, 0.34f}, {0.45f, 0.26f}, {0.7f, 0.14f}, {1.0f, 0.01f}})
+        for (auto [y, r] : {std::pair{0.25f, 0.34f}, {0.55f, 0.22f}, {1.0f, 0.01f}})
             rings.push_back(ring(height * y, height * r));
     } else {
         for (auto [y, r] :
