@@ -32,15 +32,7 @@ constexpr float kRoadWidth = 16.0f;
 constexpr float kLoopRadius = 220.0f;  // the bends that close the straight into a loop
 
 void buildWorld(Scene& scene) {
-    GameObject& sun = scene.createObject("Sun");
-    sun.setLocalEulerDegrees({45, -35, 0});
-    auto& light = sun.addComponent<Light>();
-    light.type = LightType::Directional;
-    light.intensity = 1.0f;
-    GameObject& env = scene.createObject("Environment");
-    auto& e = env.addComponent<Environment>();
-    e.sun = Ref<Light>(light);
-    e.ambientColor = {0.4f, 0.42f, 0.48f};
+    meshes::sunAndSky(scene, {45, -35, 0}, 1.0f, {0.4f, 0.42f, 0.48f});
 
     // One infinite static plane is the ground everywhere (Bullet's rays against a kilometres-wide
     // box are imprecise enough to miss the wheels' contacts).

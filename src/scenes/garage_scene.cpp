@@ -28,16 +28,7 @@ namespace {
 std::string n(const char* stem, int k) { return stem + std::to_string(k); }
 
 void buildRoom(Scene& scene) {
-    GameObject& sun = scene.createObject("Sun");
-    sun.setLocalEulerDegrees({60, -30, 0});
-    auto& light = sun.addComponent<Light>();
-    light.type = LightType::Directional;
-    light.intensity = 0.55f;
-    GameObject& env = scene.createObject("Environment");
-    auto& e = env.addComponent<Environment>();
-    e.sun = Ref<Light>(light);
-    e.ambientColor = {0.38f, 0.39f, 0.44f};
-    e.skyColor = {0.05f, 0.06f, 0.08f};
+    meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.05f, 0.06f, 0.08f};
 
     // A showroom: dark walls, a glossy floor, a turntable under the car and strip lights above.
     GameObject& room = scene.createObject("GarageRoom");

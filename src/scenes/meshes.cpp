@@ -1,5 +1,7 @@
 #include "scenes/meshes.h"
 
+#include "platform/core/scene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -175,6 +177,19 @@ std::shared_ptr<Mesh> box(const glm::vec3& size, const glm::vec3& centre) {
     auto m = std::make_shared<Mesh>();
     addBox(*m, size, centre);
     return m;
+}
+
+Environment& sunAndSky(Scene& scene, const glm::vec3& sunEulerDegrees, float intensity,
+                       const glm::vec3& ambient) {
+    GameObject& sun = scene.createObject("Sun");
+    sun.setLocalEulerDegrees(sunEulerDegrees);
+    auto& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = intensity;
+    auto& e = scene.createObject("Environment").addComponent<Environment>();
+    e.sun = Ref<Light>(light);
+    e.ambientColor = ambient;
+    return e;
 }
 
 std::shared_ptr<Material> material(const std::string& name, const glm::vec4& color, float glossiness) {

@@ -8,6 +8,10 @@
 
 #include "platform/render/render_types.h"
 
+namespace gd {
+class Scene;
+}
+
 namespace gd::meshes {
 
 /// An axis-aligned box centred on `centre`, with outward normals.
@@ -36,6 +40,11 @@ void addQuad(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3
 /// `top`, `bottomWidth` wide at the bottom and `topWidth` at the top, corners rounded by `round`.
 Ring roundedSection(float z, float bottom, float top, float bottomWidth, float topWidth, float round,
                     int cornerSteps = 3);
+
+/// The scene's sun (a directional light named "Sun") and its Environment, whose ambient light
+/// follows the sun; returns the Environment for the caller's sky and fog settings.
+Environment& sunAndSky(Scene& scene, const glm::vec3& sunEulerDegrees, float intensity,
+                       const glm::vec3& ambient);
 
 /// A plain material of one colour.
 std::shared_ptr<Material> material(const std::string& name, const glm::vec4& color, float glossiness = 0.5f);

@@ -99,6 +99,8 @@ struct WorldImpl {
     void bodyChanged(RigidBody& b);
     void kinematicChanged(RigidBody& b);
     void teleported(RigidBody& b);
+    /// Puts a body at its object's pose with no motion left (freeze, release, teleport).
+    void placeAtRest(RigidBody& b);
     void centerOfMassChanged(RigidBody& b);
 
     /// Settles pending joins: which body each collider belongs to, body mass and groups.

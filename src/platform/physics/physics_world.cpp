@@ -156,11 +156,9 @@ void WorldImpl::bodyChanged(RigidBody& b) {
     if (b.m_state->inWorld) refreshBody(b);
 }
 
-void WorldImpl::kinematicChanged(RigidBody& b) {
+void WorldImpl::placeAtRest(RigidBody& b) {
     BodyState& s = *b.m_state;
     btRigidBody& rb = *s.body;
-    // Freezing: Bullet reads a kinematic pose from the motion state, so a stale one would make
-    // the body jump. Releasing: the velocity Bullet derived while kinematic would fling it.
     const btTransform t = bodyFrame(b);
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
@@ -172,6 +170,13 @@ void WorldImpl::kinematicChanged(RigidBody& b) {
     rb.clearForces();
     s.lastLocalPosition = b.gameObject().transform().localPosition;
     s.lastLocalRotation = b.gameObject().transform().localRotation;
+}
+
+void WorldImpl::kinematicChanged(RigidBody& b) {
+    btRigidBody& rb = *b.m_state->body;
+    // Freezing: Bullet reads a kinematic pose from the motion state, so a stale one would make
+    // the body jump. Releasing: the velocity Bullet derived while kinematic would fling it.
+    placeAtRest(b);
     bodyChanged(b);
     rb.activate(true);
 }
@@ -179,18 +184,8 @@ void WorldImpl::kinematicChanged(RigidBody& b) {
 void WorldImpl::teleported(RigidBody& b) {
     BodyState& s = *b.m_state;
     btRigidBody& rb = *s.body;
-    const btTransform t = bodyFrame(b);
-    rb.setWorldTransform(t);
-    rb.setInterpolationWorldTransform(t);
-    s.motion.setWorldTransform(t);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
+    placeAtRest(b);
     rb.activate(true);
-    s.lastLocalPosition = b.gameObject().transform().localPosition;
-    s.lastLocalRotation = b.gameObject().transform().localRotation;
     if (s.inWorld) world->updateSingleAabb(&rb);
 }
 

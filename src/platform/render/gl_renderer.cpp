@@ -166,11 +166,11 @@ void main() {
     float shininess = exp2(1.0 + 7.0 * uGlossiness);
     // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
     float x = max(dot(n, normalize(l + v)), 0.0);
-    float spec = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
+    float specular = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
     // Glossy paint mirrors the sky at grazing angles.
     float f = 1.0 - max(dot(n, v), 0.0);
     f *= f;
-    color += specColor * (uSkyColor * f * f * 0.8 + uSunColor * spec * max(dot(n, l), 0.0) * 0.6) * uGlossiness;
+    color += specColor * (uSkyColor * f * f * 0.8 + uSunColor * specular * max(dot(n, l), 0.0) * 0.6) * uGlossiness;
 #endif
     color += uEmission;
 #ifdef FOG
