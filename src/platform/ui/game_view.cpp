@@ -38,19 +38,28 @@ GameView::~GameView() {
     glDeleteRenderbuffers(1, &m_depth);
 }
 
+namespace {
+
+// (Re)allocates a colour texture and a depth buffer of `size` and attaches them to `fb`.
+void sizeTarget(GLuint fb, GLuint color, GLuint depth, glm::ivec2 size, GLint filter) {
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+}  // namespace
+
 void GameView::resize(glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));
     if (size == m_size) return;
     m_size = size;
-    glBindTexture(GL_TEXTURE_2D, m_color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    sizeTarget(m_framebuffer, m_color, m_depth, size, GL_NEAREST);
 }
 
 void GameView::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
@@ -66,15 +75,7 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
         }
         if (size != m_sceneSize) {
             m_sceneSize = size;
-            glBindTexture(GL_TEXTURE_2D, m_sceneColor);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_sceneDepth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_sceneFramebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_sceneColor, 0);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_sceneDepth);
+            sizeTarget(m_sceneFramebuffer, m_sceneColor, m_sceneDepth, size, GL_LINEAR);
         }
         m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
