@@ -138,20 +138,21 @@ void buildGarageScene(Scene& scene) {
 
         if (k >= 2) {
             GameObject& lockedMarker =
-                ui::panel(scene, hud, n("Locked", k), {{0.5f, 0}, {0, 170}, {620, 260}});
-            ui::label(scene, lockedMarker, "LockedText", {{0.5f, 1}, {0, -45}, {580, 60}}, "LOCKED", 44);
+                ui::panel(scene, hud, n("Locked", k), {{0.5f, 0}, {0, 105}, {900, 150}});
+            // A low strip: the car on display stays in sight above it.
+            ui::label(scene, lockedMarker, "LockedText", {{0, 0.5f}, {160, 30}, {280, 50}}, "LOCKED", 38);
             const std::int32_t price = Cash::vehiclePrice(k);
             if (price > 0) {
-                ui::label(scene, lockedMarker, "PriceText", {{0.5f, 1}, {0, -105}, {580, 60}},
+                ui::label(scene, lockedMarker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
                           std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
                 GameObject& buy =
                     ui::button(scene, lockedMarker, "BuyButton",
-                               {{0.5f, 0}, {k == 2 ? -150.0f : 0.0f, 60}, {280, 90}}, "BUY", ui::kAccent);
+                               {{1, 0.5f}, {k == 2 ? -440.0f : -160.0f, 0}, {260, 100}}, "BUY", ui::kAccent);
                 ui::buttonOf(buy).bind(cash, n("BuyVehicle", k));
             }
             if (k == 2) {
                 GameObject& ad = ui::button(scene, lockedMarker, "WatchAdButton",
-                                            {{0.5f, 0}, {150, 60}, {280, 90}}, "WATCH AD");
+                                            {{1, 0.5f}, {-160, 0}, {260, 100}}, "WATCH AD");
                 ui::buttonOf(ad).bind(watchAd, "UnlockVeh2");
             }
             menu.Locked[k] = ObjectRef(lockedMarker);
