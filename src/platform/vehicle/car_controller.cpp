@@ -146,6 +146,20 @@ void CarController::ensureVehicle() {
         info.m_rollInfluence = rollInfluence;
         info.m_maxSuspensionForce = sim->tuning.m_maxSuspensionForce;
         info.m_maxSuspensionTravelCm = sim->tuning.m_maxSuspensionTravelCm;
+        // Bullet leaves these unset until the wheel's first ray; the first drive step reads
+        // them, and garbage there made a replayed drive differ from its recording.
+        info.m_wheelsSuspensionForce = 0;
+        info.m_skidInfo = 1;
+        info.m_suspensionRelativeVelocity = 0;
+        info.m_clippedInvContactDotSuspension = 1;
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
+        info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
+        info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
+        info.m_raycastInfo.m_hardPointWS = btVector3(0, 0, 0);
+        info.m_raycastInfo.m_wheelDirectionWS = btVector3(0, -1, 0);
+        info.m_raycastInfo.m_wheelAxleWS = btVector3(-1, 0, 0);
+        info.m_raycastInfo.m_groundObject = nullptr;
     }
     v.resetSuspension();
     if (canControl) chassis->setActivationState(DISABLE_DEACTIVATION);
