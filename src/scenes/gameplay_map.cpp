@@ -207,13 +207,13 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
                     roadWidth * 0.5f + rnd.range(10.0f, 60.0f) + (side < 0 && zz < z0 + 520 ? 70.0f : 0.0f);
                 const glm::vec3 at(side * off, y, zz);
                 const float yaw = rnd.range(0, 360);
-                map::append(trunks, *(isConifer ? conifer : round).trunk, at, yaw, scale);
-                map::append(isConifer ? crowns2 : crowns1, *(isConifer ? conifer : round).crown, at, yaw,
-                            scale);
+                meshes::append(trunks, *(isConifer ? conifer : round).trunk, at, yaw, scale);
+                meshes::append(isConifer ? crowns2 : crowns1, *(isConifer ? conifer : round).crown, at, yaw,
+                               scale);
                 if (rnd.next() < 0.5f)
-                    map::append(bushes, *bushMesh,
-                                at + glm::vec3(side * -rnd.range(4, 8), 0, rnd.range(-4, 4)), 0,
-                                rnd.range(0.7f, 1.4f));
+                    meshes::append(bushes, *bushMesh,
+                                   at + glm::vec3(side * -rnd.range(4, 8), 0, rnd.range(-4, 4)), 0,
+                                   rnd.range(0.7f, 1.4f));
             }
         flush(trunks, crowns1, crowns2, bushes);
     }
@@ -223,8 +223,8 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
             const float a = kPi * (static_cast<float>(i) + 0.5f) / 18.0f;
             const float rr = r - roadWidth * 0.5f - rnd.range(15, 60);
             const glm::vec3 at(r - rr * std::cos(a), y, zc + (zc == z1 ? 1.0f : -1.0f) * rr * std::sin(a));
-            map::append(trunks, *round.trunk, at, rnd.range(0, 360), rnd.range(0.8f, 1.2f));
-            map::append(crowns1, *round.crown, at, 0, 1.0f);
+            meshes::append(trunks, *round.trunk, at, rnd.range(0, 360), rnd.range(0.8f, 1.2f));
+            meshes::append(crowns1, *round.crown, at, 0, 1.0f);
         }
         flush(trunks, crowns1, crowns2, bushes);
     }

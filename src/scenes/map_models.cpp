@@ -116,19 +116,6 @@ std::shared_ptr<Mesh> ball(float radius) {
     return b.build();
 }
 
-void append(Mesh& dst, const Mesh& src, const glm::vec3& offset, float yawDegrees, float scale) {
-    const glm::quat q = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
-    const auto base = static_cast<std::uint32_t>(dst.positions.size());
-    for (std::size_t i = 0; i < src.positions.size(); ++i) {
-        dst.positions.push_back(offset + q * (src.positions[i] * scale));
-        dst.normals.push_back(i < src.normals.size() ? q * src.normals[i] : glm::vec3(0, 1, 0));
-        dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.0f));
-        dst.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.0f));
-    }
-    for (std::uint32_t i : src.indices) dst.indices.push_back(base + i);
-    ++dst.version;
-}
-
 GameObject& place(Scene& scene, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                   std::shared_ptr<Material> material, const glm::vec3& position, float yawDegrees) {
     GameObject& o = scene.createObject(name, &parent);

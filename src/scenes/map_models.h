@@ -39,10 +39,6 @@ std::shared_ptr<Mesh> bush(float radius);
 /// A ball.
 std::shared_ptr<Mesh> ball(float radius);
 
-/// Appends `src` to `dst`, turned by `yawDegrees` about Y, scaled, and moved to `offset`, so
-/// that many small props become one mesh (one draw, culled as one).
-void append(Mesh& dst, const Mesh& src, const glm::vec3& offset, float yawDegrees = 0.0f, float scale = 1.0f);
-
 /// Places a mesh under `parent` at a world position with a yaw, drawn with `material`.
 GameObject& place(Scene& scene, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                   std::shared_ptr<Material> material, const glm::vec3& position, float yawDegrees = 0.0f);

@@ -1,40 +1,33 @@
 #include "scenes/meshes.h"
 
 #include "platform/core/scene.h"
+#include "platform/render/mesh_builder.h"
 
 #include <algorithm>
+
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <utility>
 
 namespace gd::meshes {
 
-void addBox(Mesh& m, const glm::vec3& size, const glm::vec3& c, const glm::vec4& color) {
-    const glm::vec3 h = size * 0.5f;
-    // Each face: its normal and two in-plane axes with u × v = -normal, so that the triangles
-    // below wind clockwise as seen from outside on a left-handed screen (our front-face rule).
-    struct Face {
-        glm::vec3 n, u, v;
-    };
-    const Face faces[6] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-    };
-    for (const Face& f : faces) {
-        const auto base = static_cast<std::uint32_t>(m.positions.size());
-        const glm::vec3 centre = c + f.n * h;
-        const glm::vec3 du = f.u * h, dv = f.v * h;
-        const glm::vec3 corners[4] = {centre - du - dv, centre + du - dv, centre + du + dv, centre - du + dv};
-        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i = 0; i < 4; ++i) {
-            m.positions.push_back(corners[i]);
-            m.normals.push_back(f.n);
-            m.uvs.push_back(uvs[i]);
-            m.colors.push_back(color);
-        }
-        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + i);
+void append(Mesh& dst, const Mesh& src, const glm::vec3& offset, float yawDegrees, float scale) {
+    const glm::quat q = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+    const auto base = static_cast<std::uint32_t>(dst.positions.size());
+    for (std::size_t i = 0; i < src.positions.size(); ++i) {
+        dst.positions.push_back(offset + q * (src.positions[i] * scale));
+        dst.normals.push_back(i < src.normals.size() ? q * src.normals[i] : glm::vec3(0, 1, 0));
+        dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.0f));
+        dst.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.0f));
     }
-    ++m.version;
+    for (std::uint32_t i : src.indices) dst.indices.push_back(base + i);
+    ++dst.version;
+}
+
+void addBox(Mesh& m, const glm::vec3& size, const glm::vec3& c, const glm::vec4& color) {
+    MeshBuilder b;
+    b.color(color).box(c, size);
+    append(m, *b.build(), glm::vec3(0.0f));
 }
 
 namespace {
@@ -130,14 +123,9 @@ void addCylinder(Mesh& m, const glm::vec3& c, float radius, float width, int seg
 
 void addCylinderY(Mesh& m, const glm::vec3& base, float radius, float height, int segments,
                   const glm::vec4& color) {
-    Ring bottom, top;
-    for (int i = 0; i < segments; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
-        const glm::vec3 p(std::cos(a) * radius, 0.0f, std::sin(a) * radius);
-        bottom.push_back(base + p);
-        top.push_back(base + p + glm::vec3(0, height, 0));
-    }
-    addLoft(m, {bottom, top}, color);
+    MeshBuilder b;
+    b.color(color).cylinder(base, radius, height, segments);
+    append(m, *b.build(), glm::vec3(0.0f));
 }
 
 void addQuad(Mesh& m, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,

@@ -46,6 +46,10 @@ Ring roundedSection(float z, float bottom, float top, float bottomWidth, float t
 Environment& sunAndSky(Scene& scene, const glm::vec3& sunEulerDegrees, float intensity,
                        const glm::vec3& ambient);
 
+/// Appends `src` to `dst`, turned by `yawDegrees` about Y, scaled, and moved to `offset`, so
+/// that many small props become one mesh (one draw, culled as one).
+void append(Mesh& dst, const Mesh& src, const glm::vec3& offset, float yawDegrees = 0.0f, float scale = 1.0f);
+
 /// A plain material of one colour.
 std::shared_ptr<Material> material(const std::string& name, const glm::vec4& color, float glossiness = 0.5f);
 
