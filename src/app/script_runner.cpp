@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include "app/script_parse.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -45,42 +47,6 @@ struct ScriptRunner::Failure {
     int code;
     std::string message;
 };
-
-bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
-    words.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            std::string w;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    w += line[i + 1];
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    w += line[i++];
-                }
-            }
-            if (!closed) return false;
-            words.push_back(std::move(w));
-        } else {
-            std::string w;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
-            words.push_back(std::move(w));
-        }
-    }
-    return true;
-}
 
 ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, std::ostream& err)
     : m_engine(engine), m_ads(ads), m_out(out), m_err(err) {
@@ -149,20 +115,14 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (w.size() < min + 1 || w.size() > max + 1) throw scriptError(std::string("usage: ") + usage);
     };
     auto number = [&](const std::string& s) {
-        try {
-            std::size_t used = 0;
-            double v = std::stod(s, &used);
-            if (used != s.size()) throw std::invalid_argument(s);
-            return v;
-        } catch (const std::exception&) {
-            throw scriptError("'" + s + "' is not a number");
-        }
+        const std::optional<double> v = parseScriptNumber(s);
+        if (!v) throw scriptError("'" + s + "' is not a number");
+        return *v;
     };
     auto integer = [&](const std::string& s) {
-        const double v = number(s);
-        if (v != std::floor(v) || std::fabs(v) > 2147483647.0)
-            throw scriptError("'" + s + "' is not a 32-bit integer");
-        return static_cast<std::int32_t>(v);
+        const std::optional<std::int32_t> v = parseScriptInt(s);
+        if (!v) throw scriptError("'" + s + "' is not a 32-bit integer");
+        return *v;
     };
     auto scene = [&]() -> Scene& {
         Scene* s = m_engine.activeScene();

@@ -51,8 +51,4 @@ class ScriptRunner {
     std::vector<std::string> m_log;
 };
 
-/// Splits a script line into words; double-quoted text is one word (with \" and \\ escapes).
-/// Returns false on an unterminated quote.
-bool splitScriptLine(const std::string& line, std::vector<std::string>& words);
-
 }  // namespace gd

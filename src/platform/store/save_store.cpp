@@ -99,6 +99,8 @@ bool SaveStore::saving() const { return m_backend->saving(); }
 
 std::vector<std::string> SaveStore::takeNotices() { return m_backend->takeNotices(); }
 
+SaveAccess SaveStore::access() const { return m_backend->access(); }
+
 void SaveStore::put(const std::string& key, StoreValue v) {
     m_values.insert_or_assign(key, v);
     if (m_batchDepth > 0) {

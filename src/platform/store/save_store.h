@@ -13,6 +13,13 @@ namespace gd {
 /// One saved value: a 32-bit int, a 32-bit float or text.
 using StoreValue = std::variant<std::int32_t, float, std::string>;
 
+/// How a run may use its save file.
+enum class SaveAccess {
+    ReadWrite,  ///< read at open; writes reach the file
+    ReadOnly,   ///< the file could not be opened for writing: nothing is written this run
+    InUse,      ///< another copy of the game holds the file: nothing was read, nothing is written
+};
+
 /// Where saved values go. The store keeps every value in memory and hands writes to the backend
 /// in atomic groups; the backend decides how and when they reach the disk.
 class StoreBackend {
@@ -28,6 +35,8 @@ class StoreBackend {
     virtual bool saving() const = 0;
     /// Messages for the player raised since the last call (a save moved aside, saving stopped).
     virtual std::vector<std::string> takeNotices() = 0;
+    /// Whether this run reads and writes the file; decided once, at open.
+    virtual SaveAccess access() const { return SaveAccess::ReadWrite; }
 };
 
 /// The persistent key-value store the game saves progress in. Keys are case-sensitive; a key
@@ -70,6 +79,8 @@ class SaveStore {
     bool saving() const;
     /// Player-facing messages raised since the last call.
     std::vector<std::string> takeNotices();
+    /// Whether this run reads and writes its file (a store without a file: ReadWrite).
+    SaveAccess access() const;
 
   private:
     void put(const std::string& key, StoreValue v);
