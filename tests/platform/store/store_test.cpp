@@ -647,6 +647,49 @@ INSTANTIATE_TEST_SUITE_P(Faults, StoreDiskFaults, ::testing::ValuesIn(diskFaults
     return name;
 });
 
+// A game killed before checkpointing leaves its latest commits only in the WAL.
+void killAfterCommitting(const std::string& path, std::int32_t cash) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        SqliteOptions never;
+        never.idleCheckpoint = std::chrono::hours(1);
+        never.walPagesCheckpoint = std::numeric_limits<int>::max();
+        auto backend = std::make_unique<SqliteBackend>(path, never);
+        const SqliteBackend* writer = backend.get();
+        SaveStore store(std::move(backend));
+        store.SetInt("Cash", cash);
+        for (int i = 0; i < 5000 && writer->stats().commits == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _exit(writer->stats().commits > 0 ? 0 : 1);  // no close: nothing is checkpointed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer never committed";
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+// Like a read-only disk: the save, its WAL and their folder are all unwritable.
+TEST(StoreReadOnly, AnUnwritableSaveStillShowsWhatAKilledRunLeftInItsWal) {
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    killAfterCommitting(path, 12345);
+    const std::string walBefore = readFile(path + "-wal");
+    const bool ran = runUnprivileged(dir, [&] {
+        for (const std::string& file : {path, path + "-wal"}) ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
+        EXPECT_EQ(store->GetInt("Cash"), 12345);
+        store.reset();
+        chmod(dir.path().c_str(), 0755);
+        for (const std::string& file : {path, path + "-wal"}) chmod(file.c_str(), 0644);
+    });
+    if (!ran) GTEST_SKIP() << "running as root and cannot drop to an unprivileged user here";
+    EXPECT_TRUE(readFile(path + "-wal") == walBefore) << "the WAL is left for the next run to recover";
+    EXPECT_EQ(SaveStore::openFile(path)->GetInt("Cash"), 12345);
+}
+
 // ---- damaged saves -----------------------------------------------------------------------------
 
 struct Damage {
