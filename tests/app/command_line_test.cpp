@@ -79,7 +79,7 @@ TEST_F(CommandLine, BadValuesAreRefusedWithExitTwoAndGoodOnesRun) {
         {{"--bogus"}, 2, "unknown option"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{GD_GAME_BINARY};
+        std::vector<std::string> args{gameBinary()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::string shown;
         for (const auto& a : c.args) shown += "'" + a + "' ";

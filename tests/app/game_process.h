@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +20,13 @@
 extern char** environ;
 
 namespace gd::test {
+
+/// The game binary under test: GD_GAME_BINARY from the environment (to try another build), else
+/// the one this test was built beside.
+inline std::string gameBinary() {
+    const char* other = std::getenv("GD_GAME_BINARY");
+    return other && *other ? other : GD_GAME_BINARY;
+}
 
 /// How a run of the game ended.
 struct GameExit {

@@ -1,0 +1,136 @@
+// A run that could not open the save for writing never writes over it: a second copy of the
+// game on the same save, and a save whose folder is read-only when the game starts and becomes
+// writable while it runs. Each says so to the player and leaves the save as it was.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+using namespace gd::test;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The user the game runs as: as root, read-only folders would not stop it, so it drops to nobody.
+constexpr uid_t kNobody = 65534;
+
+struct SaveAccess : ::testing::Test {
+    fs::path dir;
+    fs::path save;
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "gd_access_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        save = dir / "saves" / "save.db";
+        fs::create_directories(save.parent_path());
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown(save.parent_path().c_str(), kNobody, kNobody), 0);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");  // a message box has nowhere to open, so it goes to the terminal
+        script("setup.gd", "set Cash int 12345\nset locked3 int 1\n");
+        ASSERT_EQ(game({"--headless", "--script", file("setup.gd"), "--save-file", save}, "setup.log")
+                      ->wait(20s)
+                      .code,
+                  0);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(save.parent_path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    void script(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        if (geteuid() == 0) chown((dir / name).c_str(), kNobody, kNobody);
+    }
+    // The game as an ordinary user.
+    std::unique_ptr<GameProcess> game(std::vector<std::string> args, const std::string& log) const {
+        std::vector<std::string> all;
+        if (geteuid() == 0) all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        all.push_back(gameBinary());
+        all.insert(all.end(), args.begin(), args.end());
+        return std::make_unique<GameProcess>(all, file(log));
+    }
+    // What the save holds now, read by a fresh run of the game.
+    void expectSaveUnchanged() const {
+        script("check.gd", "expect Cash int 12345\nexpect locked3 int 1\n");
+        const GameExit run =
+            game({"--headless", "--script", file("check.gd"), "--save-file", save}, "check.log")->wait(20s);
+        EXPECT_EQ(run.code, 0) << run.output;
+    }
+};
+
+TEST_F(SaveAccess, ASecondCopyNeitherReadsNorWritesTheSaveTheFirstHolds) {
+    auto first = game({"--headless", "--frames", "100000000", "--save-file", save}, "first.log");
+    std::this_thread::sleep_for(500ms);
+
+    // A window cannot play on it: the player is told, and the game leaves.
+    const GameExit window = game({"--save-file", save, "--frames", "5"}, "window.log")->wait(20s);
+    EXPECT_EQ(window.code, 1) << window.output;
+    EXPECT_NE(window.output.find("Another copy of Garage Drive is already playing"), std::string::npos)
+        << window.output;
+
+    // Headless plays on a throw-away store, through the moment the first copy lets go.
+    script("second.gd",
+           "frames 1\n"
+           "expect Cash int 0\n"
+           "expect-notice \"Another copy of the game is using your save\"\n"
+           "call Cash Add500\n"
+           "wait 600\n"
+           "expect-notice \"Another copy of the game is using your save\"\n");
+    auto second = game({"--headless", "--script", file("second.gd"), "--save-file", save}, "second.log");
+    ASSERT_TRUE(second->waitForOutput("throw-away", 10s)) << second->output();
+    first->signal(SIGINT);
+    const GameExit firstExit = first->wait(20s);
+    EXPECT_EQ(firstExit.code, 0) << firstExit.output;
+    const GameExit secondExit = second->wait(60s);
+    EXPECT_EQ(secondExit.code, 0) << secondExit.output;
+    expectSaveUnchanged();
+}
+
+TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
+    script("play.gd",
+           "frames 1\n"
+           "expect Cash int 12345\n"
+           "expect-notice \"Your save can only be read\"\n"
+           "call Cash Add500\n"
+           "wait 600\n"
+           "expect-notice \"Your save can only be read\"\n");
+    struct Run {
+        std::vector<std::string> args;
+        bool interrupt;  // stopped as Ctrl+C does, rather than at the script's end
+    };
+    const Run runs[] = {
+        {{"--headless", "--script", file("play.gd"), "--save-file", save}, false},
+        {{"--headless", "--frames", "100000000", "--save-file", save}, true},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.args[1]);
+        fs::permissions(save.parent_path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        auto run = game(r.args, "run.log");
+        ASSERT_TRUE(run->waitForOutput("Progress is not being saved", 10s)) << run->output();
+        fs::permissions(save.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+        if (r.interrupt) {
+            std::this_thread::sleep_for(500ms);
+            run->signal(SIGINT);
+        }
+        const GameExit end = run->wait(60s);
+        EXPECT_EQ(end.code, 0) << end.output;
+        expectSaveUnchanged();
+    }
+}
+
+}  // namespace
