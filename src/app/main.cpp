@@ -124,8 +124,8 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
     for (auto& notice : store->takeNotices()) notices.post(notice, 0.0);
     if (!opt.headless) {
         gd::showErrorMessage("Garage Drive",
-                             "Another copy of Garage Drive is already playing on this save (" + path +
-                                 "). Close it, then start the game again.",
+                             "Another copy of Garage Drive is already playing on this save:\n" + path +
+                                 "\n\nClose it, then start the game again.",
                              std::cerr);
         return nullptr;
     }

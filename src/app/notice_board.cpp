@@ -24,18 +24,37 @@ const glm::vec4 kStandingBackground{0.62f, 0.22f, 0.04f, 0.94f};
 const glm::vec4 kNoticeBackground{0.05f, 0.06f, 0.08f, 0.9f};
 const glm::vec4 kNoticeText{1.0f, 0.85f, 0.35f, 1.0f};
 
-// Breaks text at spaces into lines of at most `columns` characters (a longer word stays whole).
+// Cuts a word longer than a line, after a '/' where there is one (paths are the long words).
+std::vector<std::string> cutWord(std::string word, std::size_t columns) {
+    std::vector<std::string> pieces;
+    while (word.size() > columns) {
+        const std::size_t slash = word.rfind('/', columns - 1);
+        const std::size_t cut = slash == std::string::npos || slash == 0 ? columns : slash + 1;
+        pieces.push_back(word.substr(0, cut));
+        word.erase(0, cut);
+    }
+    pieces.push_back(std::move(word));
+    return pieces;
+}
+
+// Breaks text at spaces into lines of at most `columns` characters.
 std::vector<std::string> wrap(const std::string& text, std::size_t columns) {
     std::vector<std::string> lines;
     std::istringstream words(text);
     std::string word;
     std::string line;
     while (words >> word) {
-        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+        auto pieces = cutWord(std::move(word), columns);
+        if (!line.empty() && line.size() + 1 + pieces.front().size() > columns) {
             lines.push_back(std::move(line));
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + word;
+        line += (line.empty() ? "" : " ") + pieces.front();
+        // The rest of a cut word goes on lines of its own, never joined by a space.
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            lines.push_back(std::move(line));
+            line = std::move(pieces[i]);
+        }
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;

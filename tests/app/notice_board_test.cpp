@@ -62,7 +62,7 @@ TEST(NoticeBoard, ItsDrawingStaysInsideSmallAndLargeWindows) {
     NoticeBoard board(log);
     state->saving = false;
     state->notices = {std::string("Your saved game could not be read. It was kept as ") +
-                          "/home/player/.local/share/garage-drive/save.db.corrupt-20261224-131500-1" +
+                          "/home/a-player-with-a-long-name/.local/share/garage-drive/save.db.corrupt-20261224T132008Z" +
                           " and a new save was started.",
                       "Progress is not being saved: the disk is full."};
     board.watch(*store, 0.0);

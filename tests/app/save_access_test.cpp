@@ -78,7 +78,8 @@ TEST_F(SaveAccess, ASecondCopyNeitherReadsNorWritesTheSaveTheFirstHolds) {
     // A window cannot play on it: the player is told, and the game leaves.
     const GameExit window = game({"--save-file", save, "--frames", "5"}, "window.log")->wait(20s);
     EXPECT_EQ(window.code, 1) << window.output;
-    EXPECT_NE(window.output.find("Another copy of Garage Drive is already playing"), std::string::npos)
+    EXPECT_NE(window.output.find("Another copy of Garage Drive is already playing on this save"),
+              std::string::npos)
         << window.output;
 
     // Headless plays on a throw-away store, through the moment the first copy lets go.
