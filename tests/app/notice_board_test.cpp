@@ -61,10 +61,11 @@ TEST(NoticeBoard, ItsDrawingStaysInsideSmallAndLargeWindows) {
     std::ostringstream log;
     NoticeBoard board(log);
     state->saving = false;
-    state->notices = {std::string("Your saved game could not be read. It was kept as ") +
-                          "/home/a-player-with-a-long-name/.local/share/garage-drive/save.db.corrupt-20261224T132008Z" +
-                          " and a new save was started.",
-                      "Progress is not being saved: the disk is full."};
+    state->notices = {
+        std::string("Your saved game could not be read. It was kept as ") +
+            "/home/a-player-with-a-long-name/.local/share/garage-drive/save.db.corrupt-20261224T132008Z" +
+            " and a new save was started.",
+        "Progress is not being saved: the disk is full."};
     board.watch(*store, 0.0);
     for (const glm::vec2 size : {glm::vec2(640, 360), glm::vec2(1280, 720), glm::vec2(1920, 1080)}) {
         SCOPED_TRACE(size.x);
