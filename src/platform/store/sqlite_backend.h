@@ -46,7 +46,8 @@ struct SqliteStats {
 /// drained set of groups in one transaction, checkpoints when idle, and retries failed writes.
 class SqliteBackend final : public StoreBackend {
   public:
-    /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer.
+    /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer
+    /// unless the file is in use or cannot be opened for writing (then it is never written).
     explicit SqliteBackend(std::string path, SqliteOptions options = {});
     ~SqliteBackend() override;
     SqliteBackend(const SqliteBackend&) = delete;
