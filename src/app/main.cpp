@@ -40,7 +40,7 @@ const char* const kUsage =
     "                       2 on a script error\n"
     "  --frames N           stop after N frames (0 or more)\n"
     "  --save-file PATH     where progress is saved (default: $XDG_DATA_HOME/garage-drive/save.db;\n"
-    "                       a headless script without this option uses a throw-away store)\n"
+    "                       a script without this option plays on a throw-away store)\n"
     "  --ads local|offline  the advert provider (default local: a built-in house advert)\n"
     "  --help               this text\n"
     "  --version            the version\n"
