@@ -83,7 +83,9 @@ void NoticeBoard::post(const std::string& text, double now) {
 void NoticeBoard::watch(SaveStore& store, double now) {
     expire(now);
     for (auto& text : store.takeNotices()) post(text, now);
-    m_standing = m_kept.empty() ? notSavingLine(store) : m_kept;
+    std::string standing = m_kept.empty() ? notSavingLine(store) : m_kept;
+    if (!standing.empty() && standing != m_standing) m_log << standing << '\n';
+    m_standing = std::move(standing);
 }
 
 void NoticeBoard::expire(double now) {

@@ -23,7 +23,7 @@ class NoticeBoard {
     /// At most this many notices show at once (the newest).
     static constexpr std::size_t kMostShown = 3;
 
-    /// New notices are also written to `log` (the terminal), one a line.
+    /// New notices, and the standing line when it changes, are also written to `log` (the terminal).
     explicit NoticeBoard(std::ostream& log) : m_log(log) {}
 
     /// Shows `text` from `now` (seconds of real time) for `kShowSeconds`.

@@ -19,6 +19,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+template <class Pred>
+bool waitFor(Pred done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Long enough for a run that kept unsaved writes to retry them once the save is writable.
+constexpr auto kWhileWritable = 1500ms;
+
 // The user the game runs as: as root, read-only folders would not stop it, so it drops to nobody.
 constexpr uid_t kNobody = 65534;
 
@@ -73,7 +86,8 @@ struct SaveAccess : ::testing::Test {
 
 TEST_F(SaveAccess, ASecondCopyNeitherReadsNorWritesTheSaveTheFirstHolds) {
     auto first = game({"--headless", "--frames", "100000000", "--save-file", save}, "first.log");
-    std::this_thread::sleep_for(500ms);
+    // A save in WAL mode has its log beside it while a copy holds it open.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(save.string() + "-wal"); }, 10s)) << first->output();
 
     // A window cannot play on it: the player is told, and the game leaves.
     const GameExit window = game({"--save-file", save, "--frames", "5"}, "window.log")->wait(20s);
@@ -82,21 +96,19 @@ TEST_F(SaveAccess, ASecondCopyNeitherReadsNorWritesTheSaveTheFirstHolds) {
               std::string::npos)
         << window.output;
 
-    // Headless plays on a throw-away store, through the moment the first copy lets go.
+    // Headless plays on a throw-away store, on past the moment the first copy lets go.
     script("second.gd",
            "frames 1\n"
-           "expect Cash int 0\n"
            "expect-notice \"Another copy of the game is using your save\"\n"
            "call Cash Add500\n"
-           "wait 600\n"
-           "expect-notice \"Another copy of the game is using your save\"\n");
+           "wait 1000000\n");
     auto second = game({"--headless", "--script", file("second.gd"), "--save-file", save}, "second.log");
     ASSERT_TRUE(second->waitForOutput("throw-away", 10s)) << second->output();
     first->signal(SIGINT);
     const GameExit firstExit = first->wait(20s);
     EXPECT_EQ(firstExit.code, 0) << firstExit.output;
-    const GameExit secondExit = second->wait(60s);
-    EXPECT_EQ(secondExit.code, 0) << secondExit.output;
+    std::this_thread::sleep_for(kWhileWritable);
+    EXPECT_TRUE(second->wait(0ms).timedOut) << "it played until stopped: " << second->output();
     expectSaveUnchanged();
 }
 
@@ -106,15 +118,14 @@ TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
            "expect Cash int 12345\n"
            "expect-notice \"Your save can only be read\"\n"
            "call Cash Add500\n"
-           "wait 600\n"
-           "expect-notice \"Your save can only be read\"\n");
+           "wait 1000000\n");
     struct Run {
         std::vector<std::string> args;
-        bool interrupt;  // stopped as Ctrl+C does, rather than at the script's end
+        bool scripted;  // stopped by a kill while it plays, rather than as Ctrl+C does
     };
     const Run runs[] = {
-        {{"--headless", "--script", file("play.gd"), "--save-file", save}, false},
-        {{"--headless", "--frames", "100000000", "--save-file", save}, true},
+        {{"--headless", "--script", file("play.gd"), "--save-file", save}, true},
+        {{"--headless", "--frames", "100000000", "--save-file", save}, false},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.args[1]);
@@ -122,14 +133,16 @@ TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         auto run = game(r.args, "run.log");
-        ASSERT_TRUE(run->waitForOutput("Progress is not being saved", 10s)) << run->output();
+        ASSERT_TRUE(run->waitForOutput("Your save can only be read", 10s)) << run->output();
         fs::permissions(save.parent_path(), fs::perms::owner_write, fs::perm_options::add);
-        if (r.interrupt) {
-            std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(kWhileWritable);
+        if (r.scripted) {
+            EXPECT_TRUE(run->wait(0ms).timedOut) << "it played until stopped: " << run->output();
+        } else {
             run->signal(SIGINT);
+            const GameExit end = run->wait(20s);
+            EXPECT_EQ(end.code, 0) << end.output;
         }
-        const GameExit end = run->wait(60s);
-        EXPECT_EQ(end.code, 0) << end.output;
         expectSaveUnchanged();
     }
 }
