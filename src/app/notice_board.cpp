@@ -20,6 +20,9 @@ constexpr float kMostWidth = 820.0f;
 constexpr float kTop = 0.2f;            // of the window's height, below the top panels
 constexpr float kAverageGlyph = 0.56f;  // a DejaVu Sans glyph's width, of the font size
 
+constexpr unsigned char kUtf8Mask = 0xC0;
+constexpr unsigned char kUtf8Continuation = 0x80;
+
 const glm::vec4 kStandingBackground{0.62f, 0.22f, 0.04f, 0.94f};
 const glm::vec4 kNoticeBackground{0.05f, 0.06f, 0.08f, 0.9f};
 const glm::vec4 kNoticeText{1.0f, 0.85f, 0.35f, 1.0f};
@@ -29,7 +32,9 @@ std::vector<std::string> cutWord(std::string word, std::size_t columns) {
     std::vector<std::string> pieces;
     while (word.size() > columns) {
         const std::size_t slash = word.rfind('/', columns - 1);
-        const std::size_t cut = slash == std::string::npos || slash == 0 ? columns : slash + 1;
+        std::size_t cut = slash == std::string::npos || slash == 0 ? columns : slash + 1;
+        // Never inside a UTF-8 character: back off its continuation bytes.
+        while (cut > 1 && (static_cast<unsigned char>(word[cut]) & kUtf8Mask) == kUtf8Continuation) --cut;
         pieces.push_back(word.substr(0, cut));
         word.erase(0, cut);
     }

@@ -66,17 +66,24 @@ TEST(NoticeBoard, ItsDrawingStaysInsideSmallAndLargeWindows) {
             "/home/a-player-with-a-long-name/.local/share/garage-drive/save.db.corrupt-20261224T132008Z" +
             " and a new save was started.",
         "Progress is not being saved: the disk is full."};
+    // Sixty two-byte characters in one word: a cut must not split one.
+    std::string accented = "Kept as /home/";
+    for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
+    state->notices.push_back(accented + ".db");
     board.watch(*store, 0.0);
     for (const glm::vec2 size : {glm::vec2(640, 360), glm::vec2(1280, 720), glm::vec2(1920, 1080)}) {
         SCOPED_TRACE(size.x);
         const auto commands = board.draw(size);
-        ASSERT_GE(commands.size(), 6u) << "three panels, one line or more each";
+        ASSERT_GE(commands.size(), 8u) << "four panels, one line or more each";
         for (const auto& c : commands) {
             EXPECT_GE(c.rect.x, 0.0f);
             EXPECT_LE(c.rect.x + c.rect.z, size.x);
             EXPECT_LE(c.rect.y + c.rect.w, size.y);
             // A line must fit its rectangle at the font's widest average glyph.
             EXPECT_LE(c.text.size() * c.style.fontSize * 0.56f, c.rect.z + 1.0f) << c.text;
+            const bool midCharacter =
+                !c.text.empty() && (static_cast<unsigned char>(c.text[0]) & 0xC0) == 0x80;
+            EXPECT_FALSE(midCharacter) << c.text;
         }
     }
 }
