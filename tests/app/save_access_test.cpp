@@ -112,7 +112,7 @@ TEST_F(SaveAccess, ASecondCopyNeitherReadsNorWritesTheSaveTheFirstHolds) {
     expectSaveUnchanged();
 }
 
-TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
+TEST_F(SaveAccess, AReadOnlySaveOrFolderStaysReadOnlyForTheWholeRun) {
     script("play.gd",
            "frames 1\n"
            "expect Cash int 12345\n"
@@ -122,19 +122,21 @@ TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
     struct Run {
         std::vector<std::string> args;
         bool scripted;  // stopped by a kill while it plays, rather than as Ctrl+C does
+        bool fileOnly;  // the save itself is read-only, in a writable folder
     };
     const Run runs[] = {
-        {{"--headless", "--script", file("play.gd"), "--save-file", save}, true},
-        {{"--headless", "--frames", "100000000", "--save-file", save}, false},
+        {{"--headless", "--script", file("play.gd"), "--save-file", save}, true, false},
+        {{"--headless", "--frames", "100000000", "--save-file", save}, false, false},
+        {{"--headless", "--script", file("play.gd"), "--save-file", save}, true, true},
     };
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     for (const Run& r : runs) {
-        SCOPED_TRACE(r.args[1]);
-        fs::permissions(save.parent_path(),
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+        SCOPED_TRACE(r.args[1] + (r.fileOnly ? " on a read-only file" : " in a read-only folder"));
+        const fs::path readOnly = r.fileOnly ? save : save.parent_path();
+        fs::permissions(readOnly, writable, fs::perm_options::remove);
         auto run = game(r.args, "run.log");
         ASSERT_TRUE(run->waitForOutput("Your save can only be read", 10s)) << run->output();
-        fs::permissions(save.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
         std::this_thread::sleep_for(kWhileWritable);
         if (r.scripted) {
             EXPECT_TRUE(run->wait(0ms).timedOut) << "it played until stopped: " << run->output();
@@ -145,6 +147,40 @@ TEST_F(SaveAccess, ASaveInAReadOnlyFolderStaysReadOnlyForTheWholeRun) {
         }
         expectSaveUnchanged();
     }
+}
+
+// A full disk, in a private mount namespace with a tiny tmpfs so nothing else fills up.
+TEST(SaveOnAFullDisk, TheGameTellsThePlayerAndLosesNothingSavedBefore) {
+    std::string pattern = ::testing::TempDir() + "gd_full_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "setup.gd") << "set Cash int 12345\nset locked3 int 1\n";
+    // A scene load waits for the save's writes, so the failed one is known by the next frame.
+    std::ofstream(dir / "full.gd") << "frames 1\n"
+                                      "expect Cash int 12345\n"
+                                      "call Cash Add500\n"
+                                      "load-scene 0\n"
+                                      "frames 1\n"
+                                      "expect-notice \"Progress is not being saved\"\n";
+    std::ofstream(dir / "check.gd") << "expect Cash int 12345\nexpect locked3 int 1\n";
+    const std::string game = gameBinary();
+    const std::string steps =
+        "set -e; cd '" + dir.string() + "'; mkdir d; mount -t tmpfs -o size=1m none d; " + game +
+        " --headless --save-file d/save.db --script setup.gd; "
+        "dd if=/dev/zero of=d/filler bs=4k 2>/dev/null || true; " +
+        game + " --headless --save-file d/save.db --script full.gd; rm d/filler; " + game +
+        " --headless --save-file d/save.db --script check.gd; echo all-steps-passed";
+    // Root makes a mount namespace; anyone else maps themselves to root in a user namespace first.
+    const std::vector<std::string> args{"/usr/bin/unshare", geteuid() == 0 ? "-m" : "-rm", "/bin/sh", "-c",
+                                        steps};
+    const GameExit run = runGame(args, (dir / "log.txt").string(), 60s);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (run.output.find("mount") != std::string::npos && run.output.find("all-steps") == std::string::npos &&
+        !std::getenv("CI"))
+        GTEST_SKIP() << "no private mount here: " << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("all-steps-passed"), std::string::npos) << run.output;
 }
 
 }  // namespace
