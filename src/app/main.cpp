@@ -1,15 +1,20 @@
 // garage-drive: the game in a window, or headless for scripted play and tests.
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/notice_board.h"
+#include "app/script_file.h"
 #include "app/script_runner.h"
 #include "app/window_app.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
+#include "platform/os/message_box.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
@@ -22,41 +27,57 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
+constexpr int kExitFailed = 1;  // the game could not run (or a script's expectation failed)
+constexpr int kExitUsage = 2;   // a bad command line or script
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+
 const char* const kUsage =
     "usage: garage-drive [options]\n"
     "\n"
     "  --headless           run without a window, frame by frame at 1/60 s\n"
-    "  --script FILE        play a script (see docs/scripts.md); exit 0 when every\n"
-    "                       expectation holds, 1 at the first that fails, 2 on a script error\n"
-    "  --frames N           headless without a script: stop after N frames\n"
+    "  --script FILE        play a script (see docs/scripts.md; a regular file of at most 16 MiB);\n"
+    "                       exit 0 when every expectation holds, 1 at the first that fails,\n"
+    "                       2 on a script error\n"
+    "  --frames N           stop after N frames (0 or more)\n"
     "  --save-file PATH     where progress is saved (default: $XDG_DATA_HOME/garage-drive/save.db;\n"
-    "                       a headless script without this option uses a throw-away store)\n"
+    "                       a script without this option plays on a throw-away store)\n"
     "  --ads local|offline  the advert provider (default local: a built-in house advert)\n"
     "  --help               this text\n"
     "  --version            the version\n"
+    "\n"
+    "A bad option or value exits with 2. When another copy of the game is using the save, a\n"
+    "window says so and the game exits with 1; a headless run plays on a throw-away store.\n"
     "\n"
     "In a window (the default):\n";
 
 struct Options {
     bool headless = false;
     std::string script;
+    std::string scriptText;
     std::string saveFile;
     std::string ads = "local";
     long frames = -1;
     gd::WindowAppOptions window;
 };
 
-// Returns 0 to go on, or the exit code.
+// A count of 0 or more in plain decimal digits.
+std::optional<long> parseCount(std::string_view text) {
+    long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+    return v;
+}
+
+// Returns 0 to go on, -1 to leave with 0 (help, version), or the exit code.
 int parse(int argc, char** argv, Options& o) {
+    auto refuse = [](const std::string& why) {
+        std::cerr << "garage-drive: " << why << "\n";
+        return kExitUsage;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "garage-drive: " << a << " needs " << what << "\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        const bool hasValue = i + 1 < argc;
+        const std::string next = hasValue ? argv[i + 1] : "";
         if (a == "--help" || a == "-h") {
             std::cout << kUsage << gd::kWindowUsage;
             return -1;
@@ -66,24 +87,77 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
-            o.script = value("a file");
+            std::string error;
+            if (!hasValue || !gd::readScriptFile(next, o.scriptText, error))
+                return refuse(hasValue ? error : "--script needs a file name");
+            o.script = argv[++i];
         } else if (a == "--save-file") {
-            o.saveFile = value("a path");
+            // An empty path must not quietly become the real save.
+            if (next.empty()) return refuse("--save-file needs a path");
+            o.saveFile = argv[++i];
         } else if (a == "--ads") {
-            o.ads = value("local or offline");
+            if (!hasValue) return refuse("--ads takes local or offline");
+            o.ads = argv[++i];
         } else if (a == "--frames") {
-            o.frames = std::strtol(value("a count").c_str(), nullptr, 10);
+            const std::optional<long> n = hasValue ? parseCount(next) : std::nullopt;
+            if (!n) return refuse("--frames needs a count of frames, 0 or more");
+            o.frames = *n;
+            ++i;
         } else if (std::string error; int w = gd::parseWindowOption(argc, argv, i, o.window, error)) {
-            if (w < 0) {
-                std::cerr << "garage-drive: " << error << "\n";
-                return 2;
-            }
+            if (w < 0) return refuse(error);
         } else {
             std::cerr << "garage-drive: unknown option '" << a << "'\n" << kUsage << gd::kWindowUsage;
-            return 2;
+            return kExitUsage;
         }
     }
     return 0;
+}
+
+// The store this run plays on, or null when the game must leave: a window never plays on a save
+// that another copy of the game holds, and a headless run plays on a throw-away store instead.
+std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& notices) {
+    // Scripted runs must never touch the player's real progress unless asked to.
+    if (opt.saveFile.empty() && !opt.script.empty()) return std::make_unique<gd::SaveStore>();
+    const std::string path = opt.saveFile.empty() ? gd::SaveStore::defaultPath() : opt.saveFile;
+    auto store = gd::SaveStore::openFile(path);
+    if (store->access() != gd::SaveAccess::InUse) return store;
+    for (auto& notice : store->takeNotices()) notices.post(notice, 0.0);
+    if (!opt.headless) {
+        gd::showErrorMessage("Garage Drive",
+                             "Another copy of Garage Drive is already playing on this save:\n" + path +
+                                 "\n\nClose it, then start the game again.",
+                             std::cerr);
+        return nullptr;
+    }
+    std::cerr << "garage-drive: another copy of the game is using " << path
+              << "; this run plays on a throw-away save and saves nothing\n";
+    notices.keep("Another copy of the game is using your save: this run plays on a throw-away save.");
+    return std::make_unique<gd::SaveStore>();
+}
+
+void moveBodiesFromScripts(gd::ScriptRunner& runner) {
+    runner.teleportBody = [](gd::GameObject& o, const glm::vec3& p, const glm::quat& q) {
+        auto* body = o.getComponent<gd::RigidBody>();
+        if (body) body->teleport(p, q);
+        return body != nullptr;
+    };
+    runner.pushBody = [](gd::GameObject& o, float metresPerSecond) {
+        auto* body = o.getComponent<gd::RigidBody>();
+        if (body) body->setVelocity(o.forward() * metresPerSecond);
+        return body != nullptr;
+    };
+}
+
+// Plays headless until the frame count is reached or the process is asked to stop.
+void playHeadless(gd::Engine& engine, gd::AdsService& ads, gd::SaveStore& store, gd::NoticeBoard& notices,
+                  long frames) {
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    for (long n = 0; !g_stop && (frames < 0 || n < frames); ++n) {
+        ads.tick(kHeadlessFrameSeconds);
+        engine.frame(kHeadlessFrameSeconds);
+        notices.watch(store, engine.time().unscaledTime);
+    }
 }
 
 }  // namespace
@@ -95,18 +169,13 @@ int main(int argc, char** argv) {
     auto provider = gd::AdsService::makeProvider(opt.ads);
     if (!provider) {
         std::cerr << "garage-drive: --ads takes local or offline, not '" << opt.ads << "'\n";
-        return 2;
+        return kExitUsage;
     }
 
-    // Scripted runs must never touch the player's real progress unless asked to.
-    std::unique_ptr<gd::SaveStore> store;
-    if (!opt.saveFile.empty())
-        store = gd::SaveStore::openFile(opt.saveFile);
-    else if (opt.script.empty())
-        store = gd::SaveStore::openFile(gd::SaveStore::defaultPath());
-    else
-        store = std::make_unique<gd::SaveStore>();
-    for (auto& notice : store->takeNotices()) std::cerr << notice << "\n";
+    gd::NoticeBoard notices(std::cerr);
+    std::unique_ptr<gd::SaveStore> store = openSave(opt, notices);
+    if (!store) return kExitFailed;
+    notices.watch(*store, 0.0);
 
     gd::Engine engine;
     gd::AdsService ads(engine.mainLoop(), std::move(provider));
@@ -121,35 +190,22 @@ int main(int argc, char** argv) {
         engine.loadSceneNow(0);
         if (!opt.headless) {
             opt.window.script = opt.script;
+            opt.window.scriptText = opt.scriptText;
             opt.window.frames = opt.frames;
-            code = gd::runWindowApp(engine, ads, *store, opt.window, std::cout, std::cerr);
+            code = gd::runWindowApp(engine, ads, *store, notices, opt.window, std::cout, std::cerr);
         } else if (!opt.script.empty()) {
             gd::ScriptRunner runner(engine, ads, std::cout, std::cerr);
-            runner.teleportBody = [](gd::GameObject& o, const glm::vec3& p, const glm::quat& q) {
-                auto* body = o.getComponent<gd::RigidBody>();
-                if (body) body->teleport(p, q);
-                return body != nullptr;
-            };
-            runner.pushBody = [](gd::GameObject& o, float metresPerSecond) {
-                auto* body = o.getComponent<gd::RigidBody>();
-                if (body) body->setVelocity(o.forward() * metresPerSecond);
-                return body != nullptr;
-            };
-            code = runner.runFile(opt.script);
+            runner.notices = &notices;
+            moveBodiesFromScripts(runner);
+            code = runner.run(opt.scriptText, opt.script);
         } else {
-            std::signal(SIGINT, [](int) { g_stop = 1; });
-            std::signal(SIGTERM, [](int) { g_stop = 1; });
-            for (long n = 0; !g_stop && (opt.frames < 0 || n < opt.frames); ++n) {
-                ads.tick(1.0 / 60.0);
-                engine.frame(1.0 / 60.0);
-                for (auto& notice : store->takeNotices()) std::cerr << notice << "\n";
-            }
+            playHeadless(engine, ads, *store, notices, opt.frames);
         }
     } catch (const std::exception& e) {
         std::cerr << "garage-drive: " << e.what() << "\n";
-        code = 1;
+        code = kExitFailed;
     }
     store->flush();
-    for (auto& notice : store->takeNotices()) std::cerr << notice << "\n";
+    notices.watch(*store, engine.time().unscaledTime);
     return code;
 }

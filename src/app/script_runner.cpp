@@ -1,10 +1,12 @@
 #include "app/script_runner.h"
 
+#include "app/notice_board.h"
+#include "app/script_file.h"
 #include "app/script_parse.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -22,6 +24,10 @@ const char* const kActions[] = {
     "gas",   "brake",  "handbrake", "left",          "right",          "shiftup",  "shiftdown",
     "horn",  "camera", "lights",    "indicatorleft", "indicatorright", "cruise",   "nos",
     "pause", "space",  "reset",     "siren",         "next",           "previous", "select"};
+
+// How long a drag without a duration lasts, in seconds.
+const char* const kDefaultDragSeconds = "0.25";
+constexpr double kKmhPerMetrePerSecond = 3.6;
 
 bool isAction(const std::string& name) {
     for (const char* a : kActions)
@@ -57,19 +63,19 @@ ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, s
 }
 
 int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        m_err << path << ": cannot open the script\n";
+    std::string text;
+    std::string error;
+    if (!readScriptFile(path, text, error)) {
+        m_err << error << '\n';
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return run(text.str(), path);
+    return run(text, path);
 }
 
 void ScriptRunner::frames(int n) {
     for (int i = 0; i < n; ++i) {
         advanceFrame();
+        if (notices) notices->watch(m_engine.store(), m_engine.time().unscaledTime);
         // What a script pressed went down in that frame only (without a window nothing else
         // clears the edges).
         m_engine.input().pressedThisFrame.clear();
@@ -126,6 +132,13 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!v) throw scriptError("'" + s + "' is not a 32-bit integer");
         return *v;
     };
+    // A double outside a float's range has no float to become (the cast would be undefined).
+    auto single = [&](double v, const std::string& text) {
+        if (std::fabs(v) > std::numeric_limits<float>::max())
+            throw scriptError("'" + text + "' does not fit a 32-bit float");
+        return static_cast<float>(v);
+    };
+    auto singleNumber = [&](const std::string& s) { return single(number(s), s); };
     auto scene = [&]() -> Scene& {
         Scene* s = m_engine.activeScene();
         if (!s) throw scriptError("no scene is loaded");
@@ -160,7 +173,15 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!field) throw scriptError(d.name + " has no field '" + f + "'");
         return *field;
     };
-    auto framesFor = [&](double secs) { return static_cast<int>(std::llround(secs / frameSeconds)); };
+    auto framesFor = [&](const std::string& text) {
+        const double secs = number(text);
+        if (secs < 0) throw scriptError(cmd + " takes 0 seconds or more");
+        const double n = std::round(secs / frameSeconds);
+        if (n > std::numeric_limits<int>::max())
+            throw scriptError(text + " seconds is more frames than a script can run (at most " +
+                              std::to_string(std::numeric_limits<int>::max()) + ")");
+        return static_cast<int>(n);
+    };
 
     if (cmd == "frames") {
         need(1, 1, "frames N");
@@ -169,9 +190,7 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         frames(n);
     } else if (cmd == "wait") {
         need(1, 1, "wait SECONDS");
-        const double s = number(w[1]);
-        if (s < 0) throw scriptError("wait takes 0 seconds or more");
-        frames(framesFor(s));
+        frames(framesFor(w[1]));
     } else if (cmd == "press") {
         need(1, 1, "press OPERATION");
         bool anyBound = false;
@@ -201,8 +220,7 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         throw failed("no shown, interactable control is bound to '" + w[1] + "'");
     } else if (cmd == "hold") {
         need(2, 2, "hold NAME SECONDS");
-        const double s = number(w[2]);
-        const int n = framesFor(s);
+        const int n = framesFor(w[2]);
         if (isAction(w[1])) {
             auto& in = m_engine.input();
             in.actions[w[1]] = 1.0f;
@@ -222,8 +240,8 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
     } else if (cmd == "drag") {
         need(2, 3, "drag DX DY [SECONDS]");
         // The pointer is held and moves DX, DY pixels in all, spread evenly over the frames.
-        const int n = std::max(1, framesFor(w.size() > 3 ? number(w[3]) : 0.25));
-        const glm::vec2 step(static_cast<float>(number(w[1]) / n), static_cast<float>(number(w[2]) / n));
+        const int n = std::max(1, framesFor(w.size() > 3 ? w[3] : kDefaultDragSeconds));
+        const glm::vec2 step = glm::vec2(singleNumber(w[1]), singleNumber(w[2])) / static_cast<float>(n);
         auto& in = m_engine.input();
         for (int i = 0; i < n; ++i) {
             in.pointerHeld = true;
@@ -260,7 +278,7 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (w[2] == "int")
             st.SetInt(w[1], integer(w[3]));
         else if (w[2] == "float")
-            st.SetFloat(w[1], static_cast<float>(number(w[3])));
+            st.SetFloat(w[1], singleNumber(w[3]));
         else if (w[2] == "string")
             st.SetString(w[1], w[3]);
         else
@@ -339,6 +357,15 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
     } else if (cmd == "expect-scene") {
         need(1, 1, "expect-scene NAME");
         if (scene().name() != w[1]) throw failed("the scene is " + scene().name() + ", expected " + w[1]);
+    } else if (cmd == "expect-notice") {
+        need(1, 1, "expect-notice \"TEXT\"");
+        if (!notices) throw scriptError("expect-notice needs the game's notice board");
+        if (!notices->shows(w[1])) {
+            std::string shown;
+            for (const auto& line : notices->shown()) shown += "\n    " + line;
+            throw failed("no notice shown contains \"" + w[1] + "\"" +
+                         (shown.empty() ? std::string(" (none is shown)") : "; shown:" + shown));
+        }
     } else if (cmd == "expect-log") {
         need(1, 1, "expect-log \"LINE\"");
         for (auto& l : m_log)
@@ -364,20 +391,24 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         need(3, 3, "set-field TYPE FIELD VALUE");
         if (w[1] == "Time") {
             if (w[2] != "timeScale") throw scriptError("only Time.timeScale can be set");
-            *clock(w[2]) = number(w[3]);
+            const double scale = number(w[3]);
+            if (scale < 0) throw scriptError("Time.timeScale takes 0 or more");
+            *clock(w[2]) = scale;
             return;
         }
         const TypeDesc& d = typeDesc(w[1]);
         const auto& f = fieldOf(d, w[2]);
         if (!f.set) throw scriptError(d.name + "." + w[2] + " cannot be set");
-        f.set(firstActive(d), number(w[3]));
+        const double v = number(w[3]);
+        if (!f.holds(v)) throw scriptError(d.name + "." + w[2] + " cannot hold " + w[3]);
+        f.set(firstActive(d), v);
     } else if (cmd == "teleport") {
         need(4, 5, "teleport NAME X Y Z [YAW]");
         GameObject& o = object(w[1]);
-        const glm::vec3 p(number(w[2]), number(w[3]), number(w[4]));
-        const glm::quat q =
-            w.size() > 5 ? glm::angleAxis(glm::radians(static_cast<float>(number(w[5]))), glm::vec3(0, 1, 0))
-                         : o.rotation();
+        const glm::vec3 p(singleNumber(w[2]), singleNumber(w[3]), singleNumber(w[4]));
+        const glm::quat q = w.size() > 5
+                                ? glm::angleAxis(glm::radians(singleNumber(w[5])), glm::vec3(0, 1, 0))
+                                : o.rotation();
         if (!teleportBody || !teleportBody(o, p, q)) {
             o.setPosition(p);
             o.setRotation(q);
@@ -385,7 +416,8 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
     } else if (cmd == "push") {
         need(2, 2, "push NAME KMH");
         GameObject& o = object(w[1]);
-        if (!pushBody || !pushBody(o, static_cast<float>(number(w[2]) / 3.6)))
+        const float metresPerSecond = single(number(w[2]) / kKmhPerMetrePerSecond, w[2]);
+        if (!pushBody || !pushBody(o, metresPerSecond))
             throw scriptError("'" + w[1] + "' has no physics body to push");
     } else if (cmd == "ad") {
         need(1, 1, "ad complete|skip|fail");

@@ -13,6 +13,7 @@ namespace gd {
 class AdsService;
 class Engine;
 class GameObject;
+class NoticeBoard;
 
 /// Plays a script against the running game: one command a line, `#` comments, text in double
 /// quotes. Exit codes: 0 all expectations held, 1 the first one that failed, 2 a script error.
@@ -28,10 +29,12 @@ class ScriptRunner {
     std::function<bool(GameObject&, const glm::vec3&, const glm::quat&)> teleportBody;
     /// Sets a body's speed along its forward axis in m/s, if it has one.
     std::function<bool(GameObject&, float)> pushBody;
+    /// What the player is told about the save; kept up to date each frame, read by `expect-notice`.
+    NoticeBoard* notices = nullptr;
     /// Seconds one frame stands for, so `wait` knows how many frames to run.
     double frameSeconds = 1.0 / 60.0;
 
-    /// Runs a script file.
+    /// Runs a script file (a regular file of at most 16 MiB).
     int runFile(const std::string& path);
     /// Runs script text; `source` names it in messages.
     int run(const std::string& text, const std::string& source);

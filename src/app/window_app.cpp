@@ -1,22 +1,28 @@
 #include "app/window_app.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
 
+#include "app/notice_board.h"
+#include "app/script_parse.h"
 #include "app/script_runner.h"
 #include "platform/ads/ads_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/sdl_input.h"
+#include "platform/os/data_folder.h"
 #include "platform/os/screen_capture.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/game_view.h"
@@ -33,6 +39,31 @@ const char* const kWindowUsage =
     "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
     "  --dev                developer aids: frame-time overlay (F3), screenshots (F12)\n";
 
+namespace {
+
+constexpr double kLeastRenderScale = 0.5;
+constexpr glm::ivec2 kLeastSize{160, 120};
+constexpr int kMostSide = 16384;
+
+// "WIDTHxHEIGHT" in whole pixels, each within what a window can be.
+std::optional<glm::ivec2> parseWindowSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view t, int least) -> std::optional<int> {
+        int v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size() || v < least || v > kMostSide)
+            return std::nullopt;
+        return v;
+    };
+    const auto w = side(text.substr(0, x), kLeastSize.x);
+    const auto h = side(text.substr(x + 1), kLeastSize.y);
+    if (!w || !h) return std::nullopt;
+    return glm::ivec2(*w, *h);
+}
+
+}  // namespace
+
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::string& error) {
     const std::string a = argv[i];
     if (a == "--windowed") {
@@ -46,24 +77,21 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
     } else if (a == "--run-in-background") {
         o.pauseOnFocusLoss = false;
     } else if (a == "--render-scale") {
-        char* end = nullptr;
-        const float f = i + 1 < argc ? std::strtof(argv[i + 1], &end) : 0.0f;
-        if (i + 1 >= argc || *end != 0 || f < 0.5f || f > 1.0f) {
+        const std::optional<double> f =
+            i + 1 < argc ? parseScriptNumber(argv[i + 1]) : std::optional<double>();
+        if (!f || *f < kLeastRenderScale || *f > 1.0) {
             error = "--render-scale needs a number from 0.5 to 1";
             return -1;
         }
-        o.renderScale = f;
+        o.renderScale = static_cast<float>(*f);
         ++i;
     } else if (a == "--size") {
-        int w = 0;
-        int h = 0;
-        char tail = 0;
-        if (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 ||
-            w > 16384 || h > 16384) {
+        const std::optional<glm::ivec2> size = i + 1 < argc ? parseWindowSize(argv[i + 1]) : std::nullopt;
+        if (!size) {
             error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";
             return -1;
         }
-        o.size = {w, h};
+        o.size = *size;
         ++i;
     } else {
         return 0;
@@ -77,11 +105,12 @@ using Clock = std::chrono::steady_clock;
 
 class WindowApp {
   public:
-    WindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& o, std::ostream& out,
-              std::ostream& err)
+    WindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,
+              const WindowAppOptions& o, std::ostream& out, std::ostream& err)
         : m_engine(engine),
           m_ads(ads),
           m_store(store),
+          m_notices(notices),
           m_options(o),
           m_out(out),
           m_err(err),
@@ -145,7 +174,7 @@ class WindowApp {
             m_view->present();
             if (auto shot = m_view->takeScreenshotResult(); !shot.empty())
                 m_err << "garage-drive: " << shot << "\n";
-            for (auto& notice : m_store.takeNotices()) m_err << notice << "\n";
+            m_notices.watch(m_store, m_engine.time().unscaledTime);
             noteFrameTime(std::chrono::duration<double>(Clock::now() - now).count());
             next = limitFrameRate(next);
         }
@@ -165,7 +194,8 @@ class WindowApp {
         runner.screenshot = [&](const std::string& file, std::string& error) {
             return m_view->saveScreenshot(file, error);
         };
-        return runner.runFile(m_options.script);
+        runner.notices = &m_notices;
+        return runner.run(m_options.scriptText, m_options.script);
     }
 
     // Sleeps to the next frame's due time; a late frame starts the schedule afresh rather
@@ -307,12 +337,15 @@ class WindowApp {
                 y += rowH;
             }
         }
+        const auto notices = m_notices.draw(s);
+        out.insert(out.end(), notices.begin(), notices.end());
         return out;
     }
 
     Engine& m_engine;
     AdsService& m_ads;
     SaveStore& m_store;
+    NoticeBoard& m_notices;
     WindowAppOptions m_options;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -329,9 +362,9 @@ class WindowApp {
 
 }  // namespace
 
-int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& options,
-                 std::ostream& out, std::ostream& err) {
-    WindowApp app(engine, ads, store, options, out, err);
+int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,
+                 const WindowAppOptions& options, std::ostream& out, std::ostream& err) {
+    WindowApp app(engine, ads, store, notices, options, out, err);
     return app.run();
 }
 

@@ -9,6 +9,7 @@ namespace gd {
 
 class AdsService;
 class Engine;
+class NoticeBoard;
 class SaveStore;
 
 /// How the game's window runs.
@@ -19,7 +20,8 @@ struct WindowAppOptions {
     bool pauseOnFocusLoss = true;  ///< stop the game while another window has the focus
     bool gles = false;             ///< a GLES 3 context, as on Android
     float renderScale = 1.0f;      ///< 3D resolution as a fraction of the window\'s
-    std::string script;            ///< play this script in the window instead of the player
+    std::string script;            ///< the name of the script to play instead of the player
+    std::string scriptText;        ///< that script's text
     long frames = -1;              ///< stop after this many frames (smoke tests); -1 plays until closed
 };
 
@@ -30,8 +32,9 @@ extern const char* const kWindowUsage;
 /// when `argv[i]` is some other option, -1 for a bad value (the reason in `error`).
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& options, std::string& error);
 
-/// Runs the game in a window until it is closed (or the script ends); returns the exit code.
-int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, const WindowAppOptions& options,
-                 std::ostream& out, std::ostream& err);
+/// Runs the game in a window until it is closed (or the script ends), with the save's notices
+/// drawn over every scene; returns the exit code.
+int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,
+                 const WindowAppOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace gd

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +30,14 @@ struct TypeDesc {
     struct Field {
         std::function<double(const Component&)> get;
         std::function<void(Component&, double)> set;
+        /// The values `set` can take without a conversion that loses or wraps them.
+        double lowest = std::numeric_limits<std::int32_t>::min();
+        double highest = std::numeric_limits<std::int32_t>::max();
+        bool whole = false;  ///< only whole numbers (int, bool and enum members)
+        /// Whether `v` can be set as it is (finite, in range, whole where it must be).
+        bool holds(double v) const {
+            return std::isfinite(v) && v >= lowest && v <= highest && (!whole || v == std::floor(v));
+        }
     };
     std::string name;
     std::type_index type = typeid(void);
@@ -59,12 +70,23 @@ class TypeBuilder {
     TypeBuilder& field(const std::string& name, M C::*member) {
         static_assert(std::is_arithmetic_v<M> || std::is_enum_v<M>, "numeric fields only");
         static_assert(std::is_base_of_v<C, T>, "a member of the type or of a base");
-        m_desc.fields[name] = TypeDesc::Field{
+        TypeDesc::Field f{
             [member](const Component& c) { return static_cast<double>(static_cast<const T&>(c).*member); },
             [member](Component& c, double v) { static_cast<T&>(c).*member = static_cast<M>(v); }};
+        // A cast from double is undefined outside the member's range, so the range travels along.
+        using Held = typename std::conditional_t<std::is_enum_v<M>, std::underlying_type<M>,
+                                                 std::type_identity<M>>::type;
+        f.lowest = static_cast<double>(std::numeric_limits<Held>::lowest());
+        f.highest = static_cast<double>(std::numeric_limits<Held>::max());
+        f.whole = std::is_integral_v<Held>;
+        // A 64-bit maximum rounds up to a double just past it.
+        if constexpr (std::numeric_limits<Held>::digits > std::numeric_limits<double>::digits)
+            f.highest = std::nextafter(f.highest, 0.0);
+        m_desc.fields[name] = std::move(f);
         return *this;
     }
-    /// A numeric value read and written through functions (array elements, derived values).
+    /// A numeric value read and written through functions (array elements, derived values); the
+    /// setter is given values within a 32-bit int's range, so it may cast to one.
     TypeBuilder& value(const std::string& name, std::function<double(const T&)> get,
                        std::function<void(T&, double)> set) {
         m_desc.fields[name] = TypeDesc::Field{

@@ -1,7 +1,6 @@
 #include "platform/os/screen_capture.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -45,13 +44,6 @@ glm::ivec2 displaySize() {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return {0, 0};
     return {mode.w, mode.h};
-}
-
-std::string dataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/garage-drive";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/garage-drive";
 }
 
 }  // namespace gd

@@ -18,7 +18,4 @@ std::string screenshotFileName(const std::string& folder);
 /// The size of the display the window is on (or the first one), in pixels; 0×0 without video.
 glm::ivec2 displaySize();
 
-/// Where the game keeps files of its own: $XDG_DATA_HOME/garage-drive (default ~/.local/share/...).
-std::string dataFolder();
-
 }  // namespace gd

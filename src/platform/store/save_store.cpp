@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/os/data_folder.h"
 #include "platform/store/sqlite_backend.h"
 
 namespace gd {
@@ -46,19 +47,7 @@ std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path) {
     return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path));
 }
 
-std::string SaveStore::defaultPath() {
-    namespace fs = std::filesystem;
-    fs::path base;
-    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "share";
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
-        base = fs::path(user->pw_dir) / ".local" / "share";
-    }
-    return (base / "garage-drive" / "save.db").string();
-}
+std::string SaveStore::defaultPath() { return dataFolder() + "/save.db"; }
 
 std::int32_t SaveStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     return readAs(m_values, key, defaultValue);

@@ -1,0 +1,96 @@
+// The game binary's command line and script file: every bad value is refused with exit 2 and a
+// message that names it, without blocking and without touching the player's real save.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+using namespace gd::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandLine : ::testing::Test {
+    fs::path dir;
+    fs::path home;
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "gd_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        // The real save would be here: no case may create it.
+        home = dir / "home";
+        fs::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        std::ofstream(dir / "ok.gd") << "frames 2\n";
+        fs::create_directories(dir / "folder.gd");
+        ASSERT_EQ(mkfifo((dir / "fifo.gd").c_str(), 0600), 0);
+        // One byte over the cap, without writing 16 MiB.
+        std::ofstream(dir / "big.gd").close();
+        fs::resize_file(dir / "big.gd", 16 * 1024 * 1024 + 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string at(const char* name) const { return (dir / name).string(); }
+};
+
+TEST_F(CommandLine, BadValuesAreRefusedWithExitTwoAndGoodOnesRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;  // a part of the message that must be printed
+    };
+    const std::string ok = at("ok.gd");
+    const std::string save = at("save.db");
+    const Case cases[] = {
+        {{"--headless", "--frames", "3", "--save-file", save}, 0, ""},
+        {{"--headless", "--script", ok}, 0, ""},
+        {{"--headless", "--frames", "0", "--save-file", save}, 0, ""},
+        {{"--headless", "--script", at("folder.gd")}, 2, "not a regular file"},
+        {{"--headless", "--script", "/dev/zero"}, 2, "not a regular file"},
+        {{"--headless", "--script", at("fifo.gd")}, 2, "not a regular file"},
+        {{"--headless", "--script", at("big.gd")}, 2, "16 MiB"},
+        {{"--headless", "--script", at("missing.gd")}, 2, "cannot open"},
+        {{"--headless", "--script", ""}, 2, "--script needs"},
+        {{"--headless", "--frames", "1", "--save-file", ""}, 2, "--save-file needs"},
+        {{"--headless", "--frames", "abc"}, 2, "--frames needs"},
+        {{"--headless", "--frames", "-1"}, 2, "--frames needs"},
+        {{"--headless", "--frames", "1e3"}, 2, "--frames needs"},
+        {{"--headless", "--frames", "99999999999999999999999"}, 2, "--frames needs"},
+        {{"--headless", "--frames", ""}, 2, "--frames needs"},
+        {{"--headless", "--frames"}, 2, "--frames needs"},
+        {{"--headless", "--frames", "1", "--render-scale", "nan"}, 2, "--render-scale needs"},
+        {{"--headless", "--frames", "1", "--render-scale", "inf"}, 2, "--render-scale needs"},
+        {{"--headless", "--frames", "1", "--render-scale", "0x1"}, 2, "--render-scale needs"},
+        {{"--headless", "--frames", "1", "--render-scale", "0.4"}, 2, "--render-scale needs"},
+        {{"--headless", "--frames", "1", "--size", "99999999999x720"}, 2, "--size needs"},
+        {{"--headless", "--ads", "elsewhere"}, 2, "--ads takes"},
+        {{"--bogus"}, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{gameBinary()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string shown;
+        for (const auto& a : c.args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        const GameExit run = runGame(args, at("log.txt"), std::chrono::seconds(10));
+        EXPECT_FALSE(run.timedOut) << "the game blocked or never stopped";
+        EXPECT_EQ(run.code, c.code) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(home / "data" / "garage-drive" / "save.db"))
+        << "a run fell back to the real save";
+}
+
+}  // namespace

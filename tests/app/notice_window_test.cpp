@@ -1,0 +1,91 @@
+// The save's notices as a player sees them: drawn in the game's window over the garage.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <stb_image.h>
+
+#include "app/notice_board.h"
+#include "app/window_app.h"
+#include "fake_store.h"
+#include "platform/ads/ads_service.h"
+#include "platform/core/engine.h"
+#include "scenes/game_scenes.h"
+#include "xvfb_server.h"
+
+using namespace gd;
+using namespace gd::test;
+
+namespace {
+
+struct NoticeWindow : ::testing::Test {
+    XvfbServer server;
+    std::string shot = ::testing::TempDir() + "gd_notice_" + std::to_string(::getpid()) + ".png";
+
+    void SetUp() override {
+        std::string error;
+        if (ensureDisplay(server, error)) return;
+        // CI has Xvfb: a missing display there is a failure, not a reason to skip.
+        if (std::getenv("CI")) FAIL() << error;
+        GTEST_SKIP() << "no display server: " << error;
+    }
+    void TearDown() override { std::filesystem::remove(shot); }
+
+    // Plays a few frames of the garage in the real window and keeps a screenshot of the last.
+    void play(SaveStore& store, NoticeBoard& board) {
+        Engine engine;
+        AdsService ads(engine.mainLoop(), AdsService::makeProvider("local"));
+        engine.setStore(&store);
+        engine.setAds(&ads);
+        engine.log().setSink([](std::string_view) {});
+        registerGameTypes(engine);
+        registerGameScenes(engine);
+        engine.loadSceneNow(0);
+        WindowAppOptions options;
+        options.script = "notice";
+        options.scriptText = "frames 5\nscreenshot \"" + shot + "\"\n";
+        std::ostringstream out, err;
+        ASSERT_EQ(runWindowApp(engine, ads, store, board, options, out, err), 0) << err.str();
+    }
+    // Share of the pixels in a rectangle of the screenshot (window pixels) that `is` accepts.
+    template <class Pred>
+    float share(glm::ivec4 r, Pred is) const {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+        if (!px) return -1.0f;
+        int hit = 0, all = 0;
+        for (int y = r.y; y < r.y + r.w && y < h; ++y)
+            for (int x = r.x; x < r.x + r.z && x < w; ++x, ++all)
+                if (is(px + 4 * (y * w + x))) ++hit;
+        stbi_image_free(px);
+        return all ? static_cast<float>(hit) / static_cast<float>(all) : -1.0f;
+    }
+};
+
+// The standing line's amber panel, and its white text.
+bool isAmber(const unsigned char* p) { return p[0] > 130 && p[1] > 35 && p[1] < 90 && p[2] < 40; }
+bool isWhite(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+
+TEST_F(NoticeWindow, TheLineThatNothingIsSavedIsDrawnOverTheGarage) {
+    // At 1280x720 the first panel spans x 230..1050 from y 144, one line high.
+    const glm::ivec4 panelEdge{236, 148, 60, 24};
+    const glm::ivec4 panelMiddle{430, 148, 420, 24};
+
+    auto [readOnly, state] = fakeStore();
+    state->access = SaveAccess::ReadOnly;
+    std::ostringstream log;
+    NoticeBoard board(log);
+    play(*readOnly, board);
+    EXPECT_GT(share(panelEdge, isAmber), 0.9f) << "the panel is drawn";
+    EXPECT_GT(share(panelMiddle, isWhite), 0.05f) << "with its text";
+
+    auto [saving, fine] = fakeStore();
+    NoticeBoard quiet(log);
+    play(*saving, quiet);
+    EXPECT_LT(share(panelEdge, isAmber), 0.05f) << "nothing stands while the game saves";
+}
+
+}  // namespace
