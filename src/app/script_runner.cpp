@@ -78,7 +78,9 @@ void ScriptRunner::frames(int n) {
 }
 
 int ScriptRunner::run(const std::string& text, const std::string& source) {
-    // Keep the game's own log visible while recording it for `expect-log`.
+    // Keep the game's own log visible while recording it for `expect-log`, from what the first
+    // scene's start wrote before the script was attached.
+    m_log = m_engine.log().recent();
     m_engine.log().setSink([this](std::string_view line) {
         m_log.emplace_back(line);
         m_err << line << '\n';

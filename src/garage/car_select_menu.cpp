@@ -78,6 +78,17 @@ void CarSelectMenu::hideSlot(int k) {
     hide(ColorChanger[k]);
 }
 
+void CarSelectMenu::hideAllBut(int k) {
+    // Stepping one slot only leaves the neighbour's controls to hide, but an operation may jump
+    // several slots (a script, a shortcut): any control left shown would be a second arrow that
+    // one key press follows as well.
+    for (int j = 1; j <= kSlots; ++j) {
+        if (j != k) hideSlot(j);
+        if (j != k + 1) hide(Next[j]);
+        if (j != k - 1) hide(Back[j]);
+    }
+}
+
 void CarSelectMenu::closeTuningPanels() {
     for (int k = 1; k <= kSlots; ++k) hide(TuningPanel[k]);
 }
@@ -86,11 +97,9 @@ void CarSelectMenu::NextVehicle(int k) {
     if (k < 2 || k > kSlots) return;
     display(k);
     applyFlag(k);
-    hideSlot(k - 1);
-    hide(Next[k]);
-    if (k >= 3) hide(Back[k - 2]);
+    hideAllBut(k);
     show(Back[k - 1]);
-    if (k <= 12) show(Next[k + 1]);
+    if (k < kSlots) show(Next[k + 1]);
     CarSelView = k;
     store().SetInt("carselview", k);
     show(ColorChanger[k]);
@@ -99,7 +108,7 @@ void CarSelectMenu::NextVehicle(int k) {
 }
 
 void CarSelectMenu::BackVehicle(int k) {
-    if (k < 1 || k > 12) return;
+    if (k < 1 || k >= kSlots) return;
     display(k);
     if (k == 1) {
         show(Select[1]);
@@ -107,9 +116,7 @@ void CarSelectMenu::BackVehicle(int k) {
     } else {
         applyFlag(k);
     }
-    hideSlot(k + 1);
-    hide(Back[k]);
-    if (k <= 11) hide(Next[k + 2]);
+    hideAllBut(k);
     show(Next[k + 1]);
     if (k >= 2) show(Back[k - 1]);
     CarSelView = k;

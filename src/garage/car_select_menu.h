@@ -57,6 +57,7 @@ class CarSelectMenu final : public ComponentT<CarSelectMenu> {
     void display(int k);
     void applyFlag(int k);
     void hideSlot(int k);
+    void hideAllBut(int k);
     void closeTuningPanels();
 };
 

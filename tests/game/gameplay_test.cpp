@@ -28,15 +28,21 @@ namespace {
 using Keys = std::vector<std::pair<std::string, int>>;
 
 // The gameplay scene with the saved keys the garage leaves behind; `before` may change the car
-// templates before the spawn runs (at the scene's first frame).
+// templates before the spawn runs (when the scene starts, as it is loaded).
 struct Drive {
     Game g;
     explicit Drive(int slot, const Keys& keys = {},
                    const std::function<void(LoadCarSelected&)>& before = {}) {
         g.store->SetInt("carsel", slot);
         for (auto& [k, v] : keys) g.store->SetInt(k, v);
+        if (before) {
+            SceneRegistry& scenes = g.engine.scenes();
+            scenes.add(1, *scenes.nameOf(1), [build = *scenes.builder(1), before](Scene& s) {
+                build(s);
+                before(*s.find("LoadCarSelected")->getComponent<LoadCarSelected>());
+            });
+        }
         g.engine.loadSceneNow(1);
-        if (before) before(*g.scene().first<LoadCarSelected>());
         g.frames(1);
     }
     VehicleController& car() { return *g.scene().first<VehicleController>(); }

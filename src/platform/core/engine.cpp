@@ -74,6 +74,9 @@ void Engine::loadSceneNow(int buildIndex) {
     m_scene->beginBuilding();
     (*builder)(*m_scene);
     m_scene->finishBuilding();
+    // Started here rather than in the next frame, so that no input, script command or operation
+    // reaches a component that has not read its saved state yet.
+    m_scene->runStarts();
     if (onSceneLoaded) onSceneLoaded();
 }
 

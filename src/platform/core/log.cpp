@@ -11,4 +11,10 @@ Log::Log() {
     };
 }
 
+void Log::debug(std::string_view line) {
+    if (m_recent.size() == kRecentLines) m_recent.erase(m_recent.begin());
+    m_recent.emplace_back(line);
+    m_sink(line);
+}
+
 }  // namespace gd

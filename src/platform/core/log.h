@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gd {
 
@@ -16,10 +18,15 @@ class Log {
     /// Replaces where lines go (tests capture them).
     void setSink(Sink sink) { m_sink = std::move(sink); }
     /// Writes one line.
-    void debug(std::string_view line) const { m_sink(line); }
+    void debug(std::string_view line);
+    /// The latest lines, oldest first, whatever sink they went to: a script attached after the
+    /// first scene started still sees what that start logged.
+    const std::vector<std::string>& recent() const { return m_recent; }
 
   private:
+    static constexpr std::size_t kRecentLines = 256;
     Sink m_sink;
+    std::vector<std::string> m_recent;
 };
 
 }  // namespace gd

@@ -1,5 +1,7 @@
 #include "platform/core/scene.h"
 
+#include <vector>
+
 #include "platform/core/engine.h"
 
 namespace gd {
@@ -208,6 +210,9 @@ void Scene::destroy(GameObject& object) {
         for (auto& c : o->m_components) {
             c->stopAllSequences();
             if (c->m_awoken) m_dying.push_back(c.get());
+            // Freed at the frame's end, while the queue of starts may wait for the next frame.
+            if (c->m_startQueued) std::erase(m_pendingStart, c.get());
+            c->m_startQueued = false;
         }
         auto it = m_objects.find(o);
         if (it != m_objects.end()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -98,12 +99,11 @@ TEST_F(Fixture, OneFrameRunsItsStepsInOrder) {
     };
     engine.hooks().render = [this] { journal.push_back("render"); };
     Scene& s = load();
-    // Awake and enable happen at load; nothing else until the first frame.
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:awake", "a:enable"}));
+    // A loaded scene has started before anything can reach it: input, a script, an operation.
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:awake", "a:enable", "a:start"}));
     journal.clear();
     engine.frame(kFrame);
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"a:start", "a:fixed", "physics", "a:update", "a:late", "render"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:fixed", "physics", "a:update", "a:late", "render"}));
     journal.clear();
     engine.frame(kFrame);
     EXPECT_EQ(journal, (std::vector<std::string>{"a:fixed", "physics", "a:update", "a:late", "render"}));
@@ -173,8 +173,7 @@ TEST_F(Fixture, ChildOfHiddenParentIsInactiveAndWakesWithIt) {
 TEST_F(Fixture, WaitsRunOnGameTimeAndStandStillAtTimeScaleZero) {
     Waiter* w = nullptr;
     build = [&](Scene& s) { w = &s.createObject("w").addComponent<Waiter>(); };
-    load();
-    frames(1);  // start runs the sequence up to its first wait at once
+    load();  // start, at load, runs the sequence up to its first wait at once
     ASSERT_EQ(w->resumedAt.size(), 1u);
     const double began = w->resumedAt[0];
     frames(119);
@@ -199,7 +198,6 @@ TEST_F(Fixture, SequencesEndWithTheirComponentButNotWhenHidden) {
         w = &obj->addComponent<Waiter>();
     };
     Scene& s = load();
-    frames(1);
     obj->hide();
     frames(120);
     EXPECT_EQ(w->resumedAt.size(), 2u) << "hiding does not stop a sequence";
@@ -251,6 +249,28 @@ TEST_F(Fixture, HandlesReadEmptyAfterDestroyAndFreeingWaitsForTheFrameEnd) {
     EXPECT_EQ(journal, (std::vector<std::string>{"car:disable"}));
     engine.frame(kFrame);
     EXPECT_EQ(journal, (std::vector<std::string>{"car:disable", "car:destroy"})) << "no hooks after destroy";
+}
+
+TEST_F(Fixture, AnObjectDestroyedBeforeItStartedNeverStarts) {
+    GameObject* tmpl = nullptr;
+    build = [&](Scene& s) {
+        tmpl = &s.createTemplate("Vehicle5");
+        auto& r = tmpl->addComponent<Recorder>();
+        r.journal = &journal;
+        r.id = "copy";
+    };
+    Scene& s = load();
+    frames(1);
+    journal.clear();
+    // Created and destroyed after this frame's starts, as a press that jumps two garage slots
+    // does: the copy is freed at the frame's end, before the next frame's starts run.
+    bool once = true;
+    engine.hooks().render = [&] {
+        if (std::exchange(once, false)) s.destroy(s.instantiate(*tmpl, {}, glm::quat(1, 0, 0, 0)));
+    };
+    frames(2);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"copy:awake", "copy:enable", "copy:disable", "copy:destroy"}));
 }
 
 TEST_F(Fixture, InstantiateCopiesSettingsWakesBeforeReturningAndRemapsInnerReferences) {
