@@ -216,7 +216,9 @@ void MonkeyPlayer::pressShownControl(bool inGarage) {
     if (!inGarage && op == "LoadGarage" && !chance(15)) return run("frames 1");
     applyOperation(op);
     const bool before = m_game->ads.showing() != nullptr;
-    run("press " + op);
+    // A scene load happens at the end of the frame: let it, so no later line holds a control of
+    // the scene being replaced.
+    run("press " + op + (op == "LoadGarage" ? "\nframes 1" : ""));
     if (!before && m_game->ads.showing()) {
         if (op == "FreeCash") m_pending = Pending::FreeCash;
         if (op == "UnlockVeh2") m_pending = Pending::Vehicle2;
@@ -226,13 +228,16 @@ void MonkeyPlayer::pressShownControl(bool inGarage) {
 void MonkeyPlayer::callWallet() {
     std::string op;
     const auto roll = pick(100);
-    if (roll < 40)
-        op = "BuyVehicle" + std::to_string(2 + pick(kSlots - 1));
+    // A car is bought on its own view, as its buy control does: unlocking another slot would show
+    // that slot's controls beside the shown car's.
+    auto* menu = m_game->scene().first<CarSelectMenu>();
+    if (roll < 40 && menu && menu->CarSelView >= 0 && menu->CarSelView <= kSlots &&
+        kCarPrice[menu->CarSelView] > 0)
+        op = "BuyVehicle" + std::to_string(menu->CarSelView);
     else if (roll < 95)
         op = kWalletOps[pick(std::size(kWalletOps))].op;
     else
         op = "FreeCash";
-    if (op == "BuyVehicle12") op = "BuyVehicle13";
     applyOperation(op);
     const bool before = m_game->ads.showing() != nullptr;
     run("call Cash " + op);

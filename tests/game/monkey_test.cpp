@@ -33,7 +33,7 @@ TEST(Monkey, RandomPlayKeepsTheLedgerAndShowsOneCarsControls) {
     if (const char* s = std::getenv("GD_MONKEY_SEED")) seeds = {std::strtoull(s, nullptr, 10)};
     if (const char* p = std::getenv("GD_MONKEY_PRESSES")) presses = std::strtol(p, nullptr, 10);
     for (std::uint64_t seed : seeds) {
-        std::cout << "monkey seed " << seed << ", " << presses << " presses\n";
+        std::cout << "monkey seed " << seed << ", " << presses << " presses" << std::endl;
         MonkeyPlayer monkey(seed);
         const auto finding = monkey.play(presses);
         ASSERT_FALSE(finding) << describe(*finding);
