@@ -1,6 +1,7 @@
 #include "state/cash.h"
 
 #include <limits>
+#include <string>
 
 #include "garage/car_select_menu.h"
 #include "platform/core/engine.h"
@@ -54,6 +55,8 @@ void Cash::credit(std::int32_t amount) {
 void Cash::BuyVehicle(int slot) {
     const std::int32_t price = vehiclePrice(slot);
     if (price <= 0 || Money < price) return;
+    // A second press (or a stale control) must not charge for a car the player already owns.
+    if (store().GetInt("locked" + std::to_string(slot)) == 1) return;
     // The unlock and the payment land on disk together, so a crash between them can neither
     // give a free car nor take the money without the car.
     store().batch([&] {
@@ -66,9 +69,12 @@ void Cash::BuyVehicle(int slot) {
 void Cash::FreeCash() { engine().ads().show(mySurfacingId, *this); }
 
 void Cash::onShowComplete(const std::string&, ShowCompletionState) {
-    credit(kFreeCashReward);
-    if (GameObject* b = FreeCashbut.get()) b->hide();
-    store().SetInt("freecash", 1);
+    // One group: a crash between the two writes would offer, and pay, the advert again.
+    store().batch([&] {
+        credit(kFreeCashReward);
+        if (GameObject* b = FreeCashbut.get()) b->hide();
+        store().SetInt("freecash", 1);
+    });
 }
 
 void Cash::describe(TypeBuilder<Cash>& t) {

@@ -100,7 +100,7 @@ TEST(Garage, ThousandRandomPressesKeepTheViewOfTheDisplayedSlot) {
     }
 }
 
-TEST(Garage, BuyingSavesTheUnlockAndThePaymentTogether) {
+TEST(Wallet, WritesThatBelongTogetherReachTheDiskAsOneGroup) {
     // Records the groups that reach the disk.
     struct Recording final : StoreBackend {
         std::vector<std::vector<std::string>>* groups;
@@ -115,15 +115,28 @@ TEST(Garage, BuyingSavesTheUnlockAndThePaymentTogether) {
         bool saving() const override { return true; }
         std::vector<std::string> takeNotices() override { return {}; }
     };
-    std::vector<std::vector<std::string>> groups;
-    Game g(std::make_unique<SaveStore>(std::make_unique<Recording>(&groups)));
-    g.store->SetInt("carselview", 5);
-    g.open();
-    groups.clear();
-    ASSERT_EQ(g.script("press BuyVehicle5"), 0) << g.err.str();
-    ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups[0], (std::vector<std::string>{"locked5", "Cash"}));
-    EXPECT_EQ(g.store->GetInt("Cash"), 5000);
+    // A crash between the two writes of a pair would give a free car, take money for nothing, or
+    // pay the free-cash advert twice.
+    const struct {
+        const char* script;
+        std::vector<std::string> group;
+        std::int32_t cash;
+    } cases[] = {
+        {"press BuyVehicle5", {"locked5", "Cash"}, 5000},
+        {"press FreeCash\nad complete\nframes 1", {"Cash", "freecash"}, 34000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<std::vector<std::string>> groups;
+        Game g(std::make_unique<SaveStore>(std::make_unique<Recording>(&groups)));
+        g.store->SetInt("carselview", 5);
+        g.open();
+        groups.clear();
+        ASSERT_EQ(g.script(c.script), 0) << g.err.str();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0], c.group);
+        EXPECT_EQ(g.store->GetInt("Cash"), c.cash);
+    }
 }
 
 TEST(Wallet, CreditsSaturateAtTheLargestBalanceInsteadOfWrapping) {

@@ -335,3 +335,37 @@ TEST_F(Track, ControllerTypeChangesReachSubscribersUntilTheyLeave) {
     frames(1);
     EXPECT_EQ(manager().activePlayerVehicle(), nullptr);
 }
+
+TEST_F(Track, ACarWhoseStateTurnsNonFiniteComesBackOnItsWheelsWhereItLastWas) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    // Each way a non-finite value reaches the car: its body's speed, its place, its own state.
+    const struct {
+        const char* what;
+        std::function<void(TestCar&)> spoil;
+    } cases[] = {
+        {"NaN velocity",
+         [&](TestCar& c) {
+             c.body()->setVelocity({nan, 0, nan});
+         }},
+        {"infinite place",
+         [&](TestCar& c) {
+             c.body()->teleport({inf, 0, 0}, c.gameObject().rotation());
+         }},
+        {"NaN engine speed", [&](TestCar& c) { c.engineRPM = nan; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        hold({{"gas", 1}}, 60);
+        const glm::vec3 was = pos();
+        c.spoil(*car);
+        hold({{"gas", 1}}, 30);
+        EXPECT_TRUE(std::isfinite(car->engineRPM));
+        EXPECT_TRUE(std::isfinite(car->speed));
+        EXPECT_LT(glm::length(pos() - was), 12.0f) << "back where it last was, not thrown away";
+        EXPECT_GT(glm::dot(car->gameObject().up(), glm::vec3(0, 1, 0)), 0.9f) << "on its wheels";
+        hold({{"gas", 1}}, 60);
+        EXPECT_GT(forwardKmh(), 5.0f) << "and it drives on";
+    }
+}

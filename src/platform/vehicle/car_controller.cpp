@@ -21,6 +21,12 @@ namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.2f;
 constexpr int kCurvePoints = 64;
+// Above this no car of the game can go: a pose taken faster than it is no place to return to.
+constexpr float kSaneKmh = 1000.0f;
+
+bool finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
 
 void showIf(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get(); o && o->activeSelf() != on) o->setActive(on);
@@ -64,6 +70,32 @@ void CarController::resetOnWheels() {
     const glm::vec3 f = gameObject().forward();
     const float yaw = std::atan2(f.x, f.z);
     b->teleport(gameObject().position() + glm::vec3(0, 1.0f, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+}
+
+bool CarController::stateIsFinite(const btRigidBody& chassis) const {
+    const btTransform& t = chassis.getWorldTransform();
+    const btQuaternion q = t.getRotation();
+    const bool body = finite(t.getOrigin()) && std::isfinite(q.w()) &&
+                      finite(btVector3(q.x(), q.y(), q.z())) && finite(chassis.getLinearVelocity()) &&
+                      finite(chassis.getAngularVelocity());
+    return body && std::isfinite(engineRPM) && std::isfinite(m_steer) && std::isfinite(turboBoost) &&
+           std::isfinite(NoS) && std::isfinite(engineHeat) && std::isfinite(fuelTank);
+}
+
+void CarController::recoverFromNonFinite(btRigidBody& chassis) {
+    // Wheel states may hold NaN too: the vehicle is rebuilt from the car's settings next step.
+    dropVehicle();
+    chassis.clearForces();
+    chassis.setLinearVelocity(btVector3(0, 0, 0));
+    chassis.setAngularVelocity(btVector3(0, 0, 0));
+    engineRPM = engineRunning ? minEngineRPM : 0.0f;
+    m_steer = turboBoost = speed = 0.0f;
+    if (!std::isfinite(NoS)) NoS = 0.0f;
+    if (!std::isfinite(engineHeat)) engineHeat = 0.0f;
+    if (!std::isfinite(fuelTank)) fuelTank = 0.0f;
+    const glm::vec3 at = m_hasSanePose ? m_lastSanePosition : glm::vec3(0.0f);
+    if (RigidBody* b = body())
+        b->teleport(at + glm::vec3(0, 1.0f, 0), glm::angleAxis(m_lastSaneYaw, glm::vec3(0, 1, 0)));
 }
 
 void CarController::onCloned(const CloneMap& map) {
@@ -195,7 +227,8 @@ void CarController::rebuildTorqueCurve() {
 }
 
 float CarController::torqueAt(float rpm) const {
-    if (m_torqueCurve.empty() || maxEngineRPM <= 0.0f) return 0.0f;
+    // NaN passes through clamp and would index outside the curve.
+    if (m_torqueCurve.empty() || !(maxEngineRPM > 0.0f) || !std::isfinite(rpm)) return 0.0f;
     const float x = std::clamp(rpm / maxEngineRPM, 0.0f, 1.0f) * kCurvePoints;
     const int i = std::min(static_cast<int>(x), kCurvePoints - 1);
     const float t = x - static_cast<float>(i);
@@ -432,9 +465,19 @@ void CarController::vehicleStep(float dt) {
     Sim& sim = *m_sim.p;
     btRaycastVehicle& v = *sim.vehicle;
     btRigidBody& ch = *sim.chassis;
+    if (!stateIsFinite(ch)) {
+        recoverFromNonFinite(ch);
+        return;
+    }
 
     const glm::vec3 vel = rb->velocity();
     speed = glm::length(vel) * 3.6f;
+    if (speed < kSaneKmh) {
+        const glm::vec3 f = gameObject().forward();
+        m_lastSanePosition = gameObject().position();
+        m_lastSaneYaw = std::atan2(f.x, f.z);
+        m_hasSanePose = true;
+    }
     if (maxEngineTorque != m_curveBuiltFor) rebuildTorqueCurve();
     const glm::quat rot = bullet::toGlm(ch.getWorldTransform().getRotation());
     const glm::vec3 fwdAxis = rot * glm::vec3(0, 0, 1);

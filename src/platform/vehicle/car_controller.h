@@ -200,6 +200,8 @@ class CarController : public Component {
     void finishGearChange();
     float torqueAt(float rpm) const;
     void rebuildTorqueCurve();
+    bool stateIsFinite(const btRigidBody& chassis) const;
+    void recoverFromNonFinite(btRigidBody& chassis);
     void applyLamps();
     void applySounds();
     void dent(const glm::vec3& worldPoint, const glm::vec3& into, float depth);
@@ -231,6 +233,10 @@ class CarController : public Component {
     bool m_revCut = false;
     bool m_starting = false;
     bool m_parked = false;
+    // Where the car last was at a believable speed: a car whose physics blew up goes back there.
+    glm::vec3 m_lastSanePosition{0.0f};
+    float m_lastSaneYaw = 0.0f;
+    bool m_hasSanePose = false;
 };
 
 template <class T>
