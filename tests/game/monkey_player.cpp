@@ -88,6 +88,7 @@ void MonkeyPlayer::newSave() {
     m_saveEnds = m_press + pressesPerSave;
     m_trail.clear();
     m_pending = Pending::None;
+    m_game->engine.onSceneLoaded = [this] { ++m_loads; };
     auto step = m_game->runner.advanceFrame;
     m_game->runner.advanceFrame = [this, step] {
         step();

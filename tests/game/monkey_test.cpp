@@ -25,6 +25,13 @@ std::string describe(const MonkeyFinding& f) {
            std::to_string(f.frame) + ": " + f.rule + "\nlast lines of the save:\n" + f.trail;
 }
 
+// The first car slot not owned yet, or 0.
+int firstLocked(Game& g) {
+    for (int k = 2; k <= kSlots; ++k)
+        if (k != 12 && g.store->GetInt("locked" + std::to_string(k)) != 1) return k;
+    return 0;
+}
+
 }  // namespace
 
 TEST(Monkey, RandomPlayKeepsTheLedgerAndShowsOneCarsControls) {
@@ -50,7 +57,7 @@ TEST(Monkey, NamesTheSeedAndPressOfAPlantedFault) {
     };
     const Plant plants[] = {
         {"the ledger says", [](Game& g) { g.store->SetInt("Cash", g.store->GetInt("Cash") + 1); }},
-        {"never paid for", [](Game& g) { g.store->SetInt("locked7", 1); }},
+        {"never paid for", [](Game& g) { g.store->SetInt("locked" + std::to_string(firstLocked(g)), 1); }},
         {"is shown",
          [](Game& g) {
              auto* menu = g.scene().first<CarSelectMenu>();
@@ -64,7 +71,7 @@ TEST(Monkey, NamesTheSeedAndPressOfAPlantedFault) {
         long plantedAt = -1;
         monkey.afterPress = [&](Game& g, long press) {
             if (plantedAt >= 0 || press < 20 || g.scene().name() != "CarSelection" || g.ads.showing()) return;
-            if (g.store->GetInt("locked7") == 1 || !g.scene().first<CarSelectMenu>()->started()) return;
+            if (firstLocked(g) == 0 || !g.scene().first<CarSelectMenu>()->started()) return;
             plantedAt = press;
             p.plant(g);
         };
