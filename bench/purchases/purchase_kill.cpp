@@ -47,11 +47,12 @@ constexpr Paid kPaidOps[] = {
     {"UpgradeBrakes1", 150},  {"UpgradeBrakes2", 200},  {"UpgradeBrakes3", 250}, {"UpgradeExhaust1", 50},
     {"UpgradeExhaust2", 100}, {"UpgradeExhaust3", 150},
 };
-constexpr int kPaidPerBurst = 1000;
+constexpr int kPaidPerBurst = 5000;
 constexpr int kRepeatBuysPerBurst = 3;
-constexpr std::int32_t kStartCash = 3'000'000;
+constexpr std::int32_t kStartCash = 20'000'000;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
-constexpr double kMinWindowMs = 1, kMaxWindowMs = 2000, kWindowShrink = 0.85, kWindowGrowth = 1.05;
+constexpr double kMinWindowMs = 1, kMaxWindowMs = 2000, kWindowStep = 0.05;
+constexpr int kMaxRunsPerKill = 20;
 
 /// What the ledger looks at: the balance and which cars are owned.
 struct State {
@@ -235,7 +236,7 @@ void writeFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 struct Tally {
     int kills = 0, before = 0, inside = 0, after = 0, finished = 0, fresh = 0;
-    double windowMs = kMinWindowMs * 4;
+    double fromMs = 0, toMs = kMinWindowMs * 4;
 };
 
 }  // namespace
@@ -266,7 +267,12 @@ int main(int argc, char** argv) {
     Tally t;
     State state;
     bool fresh = true;
-    while (t.kills < kills) {
+    // KILLS counts the kills that land inside a burst, between its first and its last purchase.
+    while (t.inside < kills) {
+        if (t.kills + t.finished > kMaxRunsPerKill * kills)
+            return finding("too few kills land inside a burst (" + std::to_string(t.inside) + " of " +
+                               std::to_string(t.kills) + ")",
+                           nullptr);
         if (fresh) {
             // A new save: the starting balance is the first line of the ledger.
             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(save.string() + suffix);
@@ -284,10 +290,10 @@ int main(int argc, char** argv) {
         }
         const Burst b = makeBurst(state, rng);
         writeFile(script, b.script);
-        // Kills land anywhere from the scene's start to the end of a window that follows the
-        // bursts' length: it shrinks when a kill comes after the last purchase and grows otherwise
-        // (the game's exit can stall on the disk, so timing a whole run would overshoot).
-        const double killAfter = std::uniform_real_distribution<double>(0, t.windowMs)(rng);
+        // Kills land in a window that follows the bursts: its start moves up while kills come
+        // before the first purchase and its end comes down while they come after the last (the
+        // game's exit can stall on the disk, so timing whole runs would overshoot).
+        const double killAfter = std::uniform_real_distribution<double>(t.fromMs, t.toMs)(rng);
         const Run r = runGame(game, save, script, killAfter);
         if (!r.started)
             return finding("the game never started (status " + std::to_string(r.status) + ")", &b);
@@ -313,17 +319,25 @@ int main(int argc, char** argv) {
                 "the save holds " + describe(saved.state) + ", which no prefix of the burst leaves", &b);
         const auto steps = at - b.states.begin();
         if (r.killed) (steps == 0 ? t.before : at + 1 == b.states.end() ? t.after : t.inside) += 1;
-        const bool late = !r.killed || at + 1 == b.states.end();
-        t.windowMs =
-            std::clamp(t.windowMs * (late ? kWindowShrink : kWindowGrowth), kMinWindowMs, kMaxWindowMs);
+        const double span = t.toMs;
+        if (!r.killed || at + 1 == b.states.end()) {
+            t.toMs -= kWindowStep * span;
+        } else if (steps == 0) {
+            t.fromMs += kWindowStep * span;
+        } else {
+            t.fromMs -= kWindowStep * span / 4;
+            t.toMs += kWindowStep * span / 4;
+        }
+        t.fromMs = std::max(0.0, t.fromMs);
+        t.toMs = std::clamp(t.toMs, t.fromMs + kMinWindowMs, kMaxWindowMs);
         state = saved.state;
         fresh = std::all_of(state.owned.begin() + 2, state.owned.end(), [](bool o) { return o; }) ||
                 state.cash < kStartCash / 2;
     }
     std::cout << "purchase_kill: " << t.kills << " kills (" << t.inside << " inside a burst, " << t.before
               << " before its first purchase, " << t.after << " after its last), " << t.finished
-              << " bursts run to the end, " << t.fresh << " new saves, kill window " << t.windowMs
-              << " ms, 0 findings" << std::endl;
+              << " bursts run to the end, " << t.fresh << " new saves, kill window " << t.fromMs << " to "
+              << t.toMs << " ms after the start, 0 findings" << std::endl;
     fs::remove_all(dir);
     return 0;
 }

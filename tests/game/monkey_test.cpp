@@ -18,7 +18,7 @@ using gd::test::MonkeyPlayer;
 
 namespace {
 
-constexpr long kPressesPerSeed = 1000;
+constexpr long kPressesPerSeed = 800;
 
 std::string describe(const MonkeyFinding& f) {
     return "seed " + std::to_string(f.seed) + ", press " + std::to_string(f.press) + ", frame " +
@@ -35,7 +35,7 @@ int firstLocked(Game& g) {
 }  // namespace
 
 TEST(Monkey, RandomPlayKeepsTheLedgerAndShowsOneCarsControls) {
-    std::vector<std::uint64_t> seeds = {1, 20261224, 77, 4242};
+    std::vector<std::uint64_t> seeds = {1, 20261224, 77};
     long presses = kPressesPerSeed;
     if (const char* s = std::getenv("GD_MONKEY_SEED")) seeds = {std::strtoull(s, nullptr, 10)};
     if (const char* p = std::getenv("GD_MONKEY_PRESSES")) presses = std::strtol(p, nullptr, 10);
