@@ -53,6 +53,7 @@ constexpr std::int32_t kStartCash = 20'000'000;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr double kMinWindowMs = 1, kMaxWindowMs = 2000, kWindowStep = 0.05;
 constexpr int kMaxRunsPerKill = 20;
+constexpr double kFirstWindowMs = 20;
 
 /// What the ledger looks at: the balance and which cars are owned.
 struct State {
@@ -236,7 +237,7 @@ void writeFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 struct Tally {
     int kills = 0, before = 0, inside = 0, after = 0, finished = 0, fresh = 0;
-    double fromMs = 0, toMs = kMinWindowMs * 4;
+    double fromMs = 0, toMs = kFirstWindowMs;
 };
 
 }  // namespace
