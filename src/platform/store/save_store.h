@@ -53,7 +53,8 @@ class SaveStore {
     SaveStore& operator=(const SaveStore&) = delete;
 
     /// Opens (or creates) the SQLite save file at `path`. A file that is not a sound save is
-    /// moved aside, never deleted, and a fresh store starts; `takeNotices` then says so.
+    /// moved aside, never deleted, and a fresh store starts; a file in use or not writable is
+    /// never written this run (see `access`). `takeNotices` says which happened.
     static std::unique_ptr<SaveStore> openFile(const std::string& path);
     /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
     static std::string defaultPath();
@@ -75,7 +76,7 @@ class SaveStore {
     void batch(const std::function<void()>& fn);
     /// Waits until everything written so far is on disk (scene loads and exit call it).
     void flush();
-    /// False while writes are failing; the game goes on and the writes are retried.
+    /// False while writes are failing (retried meanwhile) or for a whole run that may not write.
     bool saving() const;
     /// Player-facing messages raised since the last call.
     std::vector<std::string> takeNotices();

@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace gd {
@@ -28,6 +30,19 @@ constexpr std::size_t kMaxSamples = 1'000'000;
 bool isDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Another connection holds the file's lock: with ours held for a whole session, that is another
+// copy of the game (or another program reading the file).
+bool isInUse(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// An int column outside 32 bits was not written by this game; the nearest int is the least wrong.
+std::int32_t saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -65,14 +80,14 @@ int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key = columnText(stmt, 0);
-        const auto bits = static_cast<std::int32_t>(sqlite3_column_int64(stmt, 2));
+        const std::int64_t ival = sqlite3_column_int64(stmt, 2);
         switch (sqlite3_column_int(stmt, 1)) {
             case kTypeInt:
-                into.insert_or_assign(std::move(key), bits);
+                into.insert_or_assign(std::move(key), saturated(ival));
                 break;
             // The float's bit pattern lives in ival: exact for every value, NaN payloads included.
             case kTypeFloat:
-                into.insert_or_assign(std::move(key), std::bit_cast<float>(bits));
+                into.insert_or_assign(std::move(key), std::bit_cast<float>(static_cast<std::int32_t>(ival)));
                 break;
             case kTypeString:
                 into.insert_or_assign(std::move(key), columnText(stmt, 4));
@@ -105,25 +120,65 @@ double msSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Reads every row of a save through a read-only connection; false if it cannot.
+bool readFileRows(const std::string& path, std::map<std::string, StoreValue>& into) {
+    sqlite3* db = nullptr;
+    bool read = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr) ==
+            SQLITE_OK) {
+            std::map<std::string, StoreValue> rows;
+            read = readRows(select, rows) == SQLITE_OK;
+            if (read) into = std::move(rows);
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return read;
+}
+
+// Copies a save and its WAL into a fresh private folder; empty if that fails. SQLite reads a WAL
+// save only where it may create the WAL's index beside it, which a read-only folder forbids, and
+// a copy of the WAL also keeps commits a killed game left there.
+fs::path copyForReading(const std::string& path) {
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "garage-drive-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) return {};
+    const fs::path copy = fs::path(folder) / "save.db";
+    bool copied = fs::copy_file(path, copy, ec);
+    if (copied && fs::exists(path + "-wal", ec))
+        copied = fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
+    if (!copied) {
+        fs::remove_all(folder, ec);
+        return {};
+    }
+    return copy;
+}
+
 }  // namespace
 
 SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
     : m_path(std::move(path)), m_options(options) {
     // Opening happens here, on the caller's thread, because the game needs the values before its
     // first frame; everything after this belongs to the writer thread.
-    if (!ensureOpen(&m_loaded)) loadReadOnly(m_loaded);
+    m_access = openAtStart();
+    // A run that may not write its file has nothing for a writer to do.
+    if (m_access != SaveAccess::ReadWrite) return;
     // The writer keeps the normal scheduling class: lowered, it starves behind a busy frame on a
     // small machine and a write's exposure to a kill grows past 20 ms; its commits are tiny.
     m_writer = std::thread([this] { run(); });
 }
 
 SqliteBackend::~SqliteBackend() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
+    if (m_writer.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_writer.join();
     }
-    m_wake.notify_one();
-    m_writer.join();
     for (Node* list : {m_inbox.load(), m_recycled.load(), m_spare}) {
         while (list) delete std::exchange(list, list->next);
     }
@@ -132,6 +187,7 @@ SqliteBackend::~SqliteBackend() {
 std::map<std::string, StoreValue> SqliteBackend::load() { return std::move(m_loaded); }
 
 void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group) {
+    if (m_access != SaveAccess::ReadWrite) return;  // memory holds the values; the file never will
     Node* node = m_spare;
     if (!node) node = m_recycled.exchange(nullptr, std::memory_order_acquire);
     if (node) {
@@ -157,6 +213,7 @@ void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group)
 }
 
 void SqliteBackend::flush() {
+    if (m_access != SaveAccess::ReadWrite) return;
     std::unique_lock lock(m_mutex);
     const std::uint64_t ticket = ++m_flushRequested;
     m_wake.notify_one();
@@ -262,28 +319,47 @@ void SqliteBackend::sleep() {
     m_kick = false;
 }
 
-bool SqliteBackend::ensureOpen(std::map<std::string, StoreValue>* loadInto) {
+SaveAccess SqliteBackend::openAtStart() {
+    std::string reason;
+    switch (openRecovering(&m_loaded, reason)) {
+        case OpenStatus::Ok:
+            return SaveAccess::ReadWrite;
+        case OpenStatus::InUse:
+            m_loaded.clear();
+            stopSaving("Another copy of the game is using the save file " + m_path +
+                       ", so progress in this copy is not being saved.");
+            return SaveAccess::InUse;
+        default:
+            // Whatever blocks writing may pass while the game runs, but a run that could not read
+            // its save in full must never write over it, so the whole run stays read-only.
+            loadReadOnly(m_loaded);
+            stopSaving("Progress is not being saved: " + reason + ".");
+            return SaveAccess::ReadOnly;
+    }
+}
+
+bool SqliteBackend::ensureOpen() {
     if (m_db) return true;
     std::string reason;
+    if (openRecovering(nullptr, reason) == OpenStatus::Ok) return true;
+    failed(reason);
+    return false;
+}
+
+SqliteBackend::OpenStatus SqliteBackend::openRecovering(std::map<std::string, StoreValue>* loadInto,
+                                                        std::string& reason) {
     // Two rounds: the second opens the fresh file that replaces a damaged one.
     for (int round = 0; round < 2; ++round) {
         const OpenStatus status = openConnection(loadInto, reason);
-        if (status == OpenStatus::Ok) return true;
-        if (status == OpenStatus::Failed) {
-            failed(reason);
-            return false;
-        }
+        if (status != OpenStatus::Damaged) return status;
         if (loadInto) loadInto->clear();
         std::string keptAs;
-        if (!moveAside(keptAs, reason)) {
-            failed(reason);
-            return false;
-        }
+        if (!moveAside(keptAs, reason)) return OpenStatus::Failed;
         notice("Your saved game could not be read. It was kept as " + keptAs +
                " and a new save was started.");
     }
-    failed("a new save file could not be started at " + m_path);
-    return false;
+    reason = "a new save file could not be started at " + m_path;
+    return OpenStatus::Failed;
 }
 
 SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, StoreValue>* loadInto,
@@ -314,6 +390,11 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
             closeConnection();
             return OpenStatus::Damaged;
         }
+        if (isInUse(code)) {
+            reason = describeError(code);
+            closeConnection();
+            return OpenStatus::InUse;
+        }
         return fail(code);
     };
     if (rc != SQLITE_OK) return check(rc);
@@ -332,9 +413,10 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         closeConnection();
         return OpenStatus::Damaged;
     }
+    // Everything up to reading the saved rows only reads, so a file that turns out not to be a save
+    // is moved aside exactly as it was found.
     if ((rc = queryText(m_db, "PRAGMA application_id", text)) != SQLITE_OK) return check(rc);
     const bool ours = text == std::to_string(kApplicationId);
-    // Checked before anything is written, so a foreign file is kept exactly as it was.
     if (!ours) {
         // Another program's database, or someone else's tables in an unmarked one, is not a save.
         if (text != "0") return check(SQLITE_NOTADB);
@@ -343,6 +425,8 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
             return check(rc);
         if (text != "0") return check(SQLITE_NOTADB);
     }
+    if ((rc = readSaved(loadInto)) != SQLITE_OK) return check(rc);
+
     if ((rc = queryText(m_db, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return check(rc);
     if (text != "wal") return fail(SQLITE_CANTOPEN);
     // NORMAL: a commit is in the OS page cache when it returns, which survives a process kill.
@@ -356,16 +440,6 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
         if ((rc = exec(m_db, mark.c_str())) != SQLITE_OK) return check(rc);
     }
-
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr);
-    // A kv table of another shape is not our save.
-    if (rc == SQLITE_ERROR) return check(SQLITE_NOTADB);
-    if (rc != SQLITE_OK) return check(rc);
-    std::map<std::string, StoreValue> scratch;
-    rc = readRows(select, loadInto ? *loadInto : scratch);
-    sqlite3_finalize(select);
-    if (rc != SQLITE_OK) return check(rc);
 
     const struct {
         sqlite3_stmt** stmt;
@@ -385,6 +459,21 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     sqlite3_wal_hook(m_db, &SqliteBackend::walHook, this);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenStatus::Ok;
+}
+
+int SqliteBackend::readSaved(std::map<std::string, StoreValue>* loadInto) {
+    std::string text;
+    int rc = queryText(m_db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text);
+    if (rc != SQLITE_OK || text == "0") return rc;  // a new file: nothing saved yet
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr);
+    // A kv table of another shape is not our save.
+    if (rc == SQLITE_ERROR) return SQLITE_NOTADB;
+    if (rc != SQLITE_OK) return rc;
+    std::map<std::string, StoreValue> scratch;
+    rc = readRows(select, loadInto ? *loadInto : scratch);
+    sqlite3_finalize(select);
+    return rc;
 }
 
 void SqliteBackend::closeConnection() {
@@ -424,24 +513,22 @@ bool SqliteBackend::moveAside(std::string& keptAs, std::string& reason) {
 }
 
 void SqliteBackend::loadReadOnly(std::map<std::string, StoreValue>& into) {
-    // Best effort: the game starts with whatever an unwritable save still lets us read.
+    // Best effort: the game starts with whatever an unwritable save still lets us read. A copy
+    // leaves the save and its folder untouched; without one, the file itself is tried.
     std::error_code ec;
     if (!mayOpen(m_path) || !fs::exists(m_path, ec)) return;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr) ==
-            SQLITE_OK) {
-            std::map<std::string, StoreValue> rows;
-            if (readRows(select, rows) == SQLITE_OK) into = std::move(rows);
-        }
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
+    const fs::path copy = copyForReading(m_path);
+    if (copy.empty() || !readFileRows(copy.string(), into)) readFileRows(m_path, into);
+    if (!copy.empty()) fs::remove_all(copy.parent_path(), ec);
+}
+
+void SqliteBackend::stopSaving(std::string why) {
+    m_saving.store(false, std::memory_order_relaxed);
+    notice(std::move(why));
 }
 
 bool SqliteBackend::commitUnsaved() {
-    if (!ensureOpen(nullptr)) return false;
+    if (!ensureOpen()) return false;
     if (m_unsaved.empty()) {
         recovered();
         return true;
@@ -540,6 +627,9 @@ std::string SqliteBackend::describeError(int code) const {
     std::string detail = sysErr ? std::strerror(sysErr) : sqlite3_errstr(code);
     switch (code & 0xff) {
         case SQLITE_READONLY:
+            // A WAL save needs its folder writable too, for the WAL beside it.
+            if (code == SQLITE_READONLY_DIRECTORY)
+                return "the folder " + fs::path(m_path).parent_path().string() + " cannot be written to";
             return "the save file " + m_path + " cannot be written to";
         case SQLITE_CANTOPEN:
             return "the save file " + m_path + " cannot be created or opened (" + detail + ")";

@@ -46,7 +46,8 @@ struct SqliteStats {
 /// drained set of groups in one transaction, checkpoints when idle, and retries failed writes.
 class SqliteBackend final : public StoreBackend {
   public:
-    /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer.
+    /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer
+    /// unless the file is in use or cannot be opened for writing (then it is never written).
     explicit SqliteBackend(std::string path, SqliteOptions options = {});
     ~SqliteBackend() override;
     SqliteBackend(const SqliteBackend&) = delete;
@@ -62,6 +63,8 @@ class SqliteBackend final : public StoreBackend {
     bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
     /// The player-facing notices raised since the last call.
     std::vector<std::string> takeNotices() override;
+    /// ReadWrite unless the first open found the file in use or could not open it for writing.
+    SaveAccess access() const override { return m_access; }
 
     /// A copy of the writer's counters (consistent after `flush`).
     SqliteStats stats() const;
@@ -75,14 +78,20 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
-    enum class OpenStatus { Ok, Damaged, Failed };
+    enum class OpenStatus { Ok, Damaged, InUse, Failed };
 
-    // Writer-side work (also run by the constructor before the thread starts).
-    bool ensureOpen(std::map<std::string, StoreValue>* loadInto);
+    // Opening (run by the constructor, and by the writer thread to reopen after a failure).
+    SaveAccess openAtStart();
+    bool ensureOpen();
+    OpenStatus openRecovering(std::map<std::string, StoreValue>* loadInto, std::string& reason);
     OpenStatus openConnection(std::map<std::string, StoreValue>* loadInto, std::string& reason);
+    int readSaved(std::map<std::string, StoreValue>* loadInto);
     void closeConnection();
     bool moveAside(std::string& keptAs, std::string& reason);
     void loadReadOnly(std::map<std::string, StoreValue>& into);
+    void stopSaving(std::string why);
+
+    // Writer-side work.
     void drainInbox();
     bool commitUnsaved();
     void startWalWriteback();
@@ -120,6 +129,7 @@ class SqliteBackend final : public StoreBackend {
     mutable std::mutex m_statsMutex;
     SqliteStats m_stats;
     std::atomic<bool> m_saving{true};
+    SaveAccess m_access = SaveAccess::ReadWrite;  // set by the constructor, then only read
 
     // Owned by the writer thread once it runs.
     sqlite3* m_db = nullptr;

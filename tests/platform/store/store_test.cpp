@@ -1,16 +1,18 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/store/save_store.h"
@@ -32,6 +35,14 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 namespace fs = std::filesystem;
+
+namespace gd {
+// Readable failures instead of byte dumps.
+void PrintTo(SaveAccess access, std::ostream* out) {
+    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse"};
+    *out << kNames[static_cast<int>(access)];
+}
+}  // namespace gd
 
 namespace {
 
@@ -87,31 +98,86 @@ class FileSizeLimit {
     bool m_lifted = false;
 };
 
-// Marks a file immutable, which stops writes by root too (CI runs as root, where permission
-// bits stop nothing). Cleared again on destruction so the folder can be removed.
-class Immutable {
+// Runs `scenario` as a user whom permission bits bind. Root (CI) ignores chmod, so there the
+// scenario runs in a forked child that owns `dir` and has dropped to `nobody`. Returns false when
+// this machine cannot run it that way; the caller skips.
+bool runUnprivileged(const TempDir& dir, const std::function<void()>& scenario) {
+    if (geteuid() != 0) {
+        scenario();
+        return true;
+    }
+    constexpr uid_t kNobody = 65534;
+    constexpr int kCannotDrop = 77;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        bool owned = chown(dir.path().c_str(), kNobody, kNobody) == 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            owned = owned && lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+        const bool dropped = owned && setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+                             setuid(kNobody) == 0 && access(dir.path().c_str(), W_OK | X_OK) == 0;
+        if (!dropped) _exit(kCannotDrop);
+        scenario();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDrop) return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run failed (above)";
+    return true;
+}
+
+// Another copy of the game: a process that opens the save and sits on it, writing nothing, until
+// `leave` (the harder case: its lock comes from opening alone).
+class OtherCopy {
   public:
-    explicit Immutable(const std::string& path) : m_path(path) { m_set = setFlag(true); }
-    ~Immutable() { clear(); }
-    bool active() const { return m_set; }
-    void clear() {
-        if (m_set) setFlag(false);
-        m_set = false;
+    explicit OtherCopy(const std::string& path) {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) {
+            ADD_FAILURE() << "pipe failed";
+            return;
+        }
+        std::fflush(stdout);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            auto store = SaveStore::openFile(path);
+            const char opened = store->access() == SaveAccess::ReadWrite ? 'y' : 'n';
+            if (write(ready[1], &opened, 1) != 1) _exit(1);
+            char byte;
+            while (read(release[0], &byte, 1) > 0) {
+            }
+            store.reset();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char opened = 0;
+        const bool told = read(ready[0], &opened, 1) == 1;
+        close(ready[0]);
+        EXPECT_TRUE(told && opened == 'y') << "the other copy could not open the save";
+    }
+    ~OtherCopy() { leave(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    /// Closes the other copy's store and waits for it to exit.
+    void leave() {
+        if (m_pid <= 0) return;
+        close(m_release);
+        int status = 0;
+        waitpid(std::exchange(m_pid, -1), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
   private:
-    bool setFlag(bool on) {
-        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        close(fd);
-        return ok;
-    }
-    std::string m_path;
-    bool m_set = false;
+    pid_t m_pid = -1;
+    int m_release = -1;
 };
 
 // ---- values ------------------------------------------------------------------------------------
@@ -259,6 +325,44 @@ INSTANTIATE_TEST_SUITE_P(Media, StoreValues,
                              }
                          });
 
+TEST(StoreLoad, IntsSavedOutside32BitsSaturateInsteadOfWrapping) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        const char* key;
+        std::int64_t saved;
+        std::int32_t read;
+    } cases[] = {
+        {"Cash", 3'000'000'000, kMax},
+        {"locked3", 4'294'967'297, kMax},  // wrapped, this reads as 1: a car owned for nothing
+        {"Debt", -3'000'000'000, kMin},
+        {"Top", std::numeric_limits<std::int64_t>::max(), kMax},
+        {"Bottom", std::numeric_limits<std::int64_t>::min(), kMin},
+        {"Max", kMax, kMax},
+        {"Min", kMin, kMin},
+    };
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    SaveStore::openFile(path)->SetInt("Made", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, ival) VALUES(?1, 0, ?2)", -1, &insert, nullptr),
+        SQLITE_OK);
+    for (const auto& c : cases) {
+        sqlite3_bind_text(insert, 1, c.key, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 2, c.saved);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    auto store = SaveStore::openFile(path);
+    for (const auto& c : cases) EXPECT_EQ(store->GetInt(c.key), c.read) << c.key << " saved as " << c.saved;
+}
+
 // ---- batches -----------------------------------------------------------------------------------
 
 using Group = std::vector<std::pair<std::string, StoreValue>>;
@@ -378,7 +482,7 @@ TEST(StoreFailures, WritesTheDiskRefusesAreKeptRetriedAndReportedOncePerOutage) 
     EXPECT_EQ(store->GetString("big").size(), std::size_t{1} << 20);
 }
 
-TEST(StoreFailures, ASaveFolderThatCannotBeCreatedStartsTheGameAndResumesOnceItCan) {
+TEST(StoreFailures, ASaveFolderThatCannotBeCreatedLeavesTheRunUnsavedEvenOnceItCouldBe) {
     TempDir dir;
     // A regular file where a folder should be: creating the folder fails even for root.
     const fs::path blocker = dir.path() / "blocker";
@@ -386,6 +490,7 @@ TEST(StoreFailures, ASaveFolderThatCannotBeCreatedStartsTheGameAndResumesOnceItC
     const std::string path = (blocker / "garage-drive" / "save.db").string();
     {
         auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
         EXPECT_FALSE(store->saving());
         const auto notices = store->takeNotices();
         ASSERT_EQ(notices.size(), 1u);
@@ -393,54 +498,15 @@ TEST(StoreFailures, ASaveFolderThatCannotBeCreatedStartsTheGameAndResumesOnceItC
         EXPECT_THAT(notices[0], HasSubstr("cannot be created"));
 
         store->SetInt("coins", 10);
-        store->batch([&] {
-            store->SetInt("a", 1);
-            store->SetInt("b", 1);
-        });
-        store->flush();
-        EXPECT_EQ(store->GetInt("coins"), 10);
-        EXPECT_FALSE(store->saving());
-        EXPECT_THAT(store->takeNotices(), ElementsAre());
+        store->batch([&] { store->SetInt("a", 1); });
+        EXPECT_EQ(store->GetInt("coins"), 10) << "the run plays on from memory";
 
         fs::remove(blocker);
-        store->flush();  // a flush retries at once instead of waiting for the back-off
-        EXPECT_TRUE(store->saving());
-        EXPECT_THAT(store->takeNotices(), ElementsAre("Progress is being saved again."));
-    }
-    auto store = SaveStore::openFile(path);
-    EXPECT_EQ(store->GetInt("coins"), 10);
-    EXPECT_EQ(store->GetInt("b"), 1);
-}
-
-TEST(StoreFailures, ASaveThatCannotBeWrittenStartsWithWhatItHoldsAndResumesOnceItCan) {
-    TempDir dir;
-    const std::string path = dir.file("save.db");
-    {
-        auto store = SaveStore::openFile(path);
-        store->SetInt("Money", 50);
-        store->SetString("Name", "Red Devil");
-    }
-    Immutable readOnly(path);
-    if (!readOnly.active()) GTEST_SKIP() << "this filesystem cannot make a file immutable";
-    {
-        auto store = SaveStore::openFile(path);
-        EXPECT_FALSE(store->saving());
-        EXPECT_THAT(store->takeNotices(), ElementsAre(StartsWith("Progress is not being saved: ")));
-        EXPECT_EQ(store->GetInt("Money"), 50) << "what the save holds is still read";
-        EXPECT_EQ(store->GetString("Name"), "Red Devil");
-        store->SetInt("Money", 60);
         store->flush();
         EXPECT_FALSE(store->saving());
-        EXPECT_EQ(store->GetInt("Money"), 60);
-
-        readOnly.clear();
-        store->flush();
-        EXPECT_TRUE(store->saving());
-        EXPECT_THAT(store->takeNotices(), ElementsAre("Progress is being saved again."));
+        EXPECT_THAT(store->takeNotices(), ElementsAre());
     }
-    auto store = SaveStore::openFile(path);
-    EXPECT_EQ(store->GetInt("Money"), 60);
-    EXPECT_EQ(store->GetString("Name"), "Red Devil");
+    EXPECT_FALSE(fs::exists(path)) << "a run that could not read its save must not start one";
 }
 
 TEST(StoreFailures, ASavePathThatIsNotAFileIsNeitherOpenedNorMoved) {
@@ -449,6 +515,7 @@ TEST(StoreFailures, ASavePathThatIsNotAFileIsNeitherOpenedNorMoved) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Opening a FIFO as a database would block for ever; reaching the checks below is the point.
     auto store = SaveStore::openFile(fifo);
+    EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
     EXPECT_FALSE(store->saving());
     EXPECT_THAT(store->takeNotices(), ElementsAre(HasSubstr("is not a save file")));
     store->SetInt("Money", 1);
@@ -460,40 +527,167 @@ TEST(StoreFailures, ASavePathThatIsNotAFileIsNeitherOpenedNorMoved) {
 
 TEST(StoreFailures, RetriesOnTheirOwnWithoutAFlush) {
     TempDir dir;
-    const fs::path blocker = dir.path() / "blocker";
-    writeFile(blocker, "");
-    const std::string path = (blocker / "save.db").string();
     SqliteOptions fast;
     fast.retryInterval = std::chrono::milliseconds(20);
-    SaveStore store(std::make_unique<SqliteBackend>(path, fast));
-    store.SetInt("coins", 3);
+    SaveStore store(std::make_unique<SqliteBackend>(dir.file("save.db"), fast));
+    FileSizeLimit limit(64 * 1024);
+    store.SetString("big", std::string(1 << 20, 'b'));
+    // Not timing checks: the loops only give the writer and its back-off plenty of turns.
+    for (int i = 0; i < 500 && store.saving(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(store.saving());
-    fs::remove(blocker);
-    // Not a timing check: the loop only gives the back-off plenty of turns.
+    limit.lift();
     for (int i = 0; i < 500 && !store.saving(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(store.saving());
 }
 
-TEST(StoreFailures, ASecondCopyOfTheGameCannotWriteIntoASaveInUse) {
+// ---- disk faults -------------------------------------------------------------------------------
+
+// A fault the disk or another program puts in the save's way, and how to take it away again.
+struct DiskFault {
+    std::string name;
+    SaveAccess access;      // what the run is told at open
+    bool needsPermissions;  // made with chmod, which binds only an unprivileged user
+    std::string notice;     // part of the one notice the player gets
+    std::function<std::function<void()>(const TempDir& dir, const std::string& path)> apply;
+};
+
+std::vector<DiskFault> diskFaults() {
+    return {
+        {"disk full", SaveAccess::ReadWrite, false, "Progress is not being saved: ",
+         [](const TempDir&, const std::string&) {
+             auto limit = std::make_shared<FileSizeLimit>(1024);
+             return std::function<void()>([limit] { limit->lift(); });
+         }},
+        {"read-only file", SaveAccess::ReadOnly, true, "Progress is not being saved: the save file ",
+         [](const TempDir&, const std::string& path) {
+             EXPECT_EQ(chmod(path.c_str(), 0444), 0);
+             return std::function<void()>([path] { chmod(path.c_str(), 0644); });
+         }},
+        {"read-only folder", SaveAccess::ReadOnly, true, "Progress is not being saved: the folder ",
+         [](const TempDir& dir, const std::string&) {
+             const std::string folder = dir.path().string();
+             EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
+             return std::function<void()>([folder] { chmod(folder.c_str(), 0755); });
+         }},
+        {"another copy holding the lock", SaveAccess::InUse, false, "Another copy of the game is using",
+         [](const TempDir&, const std::string& path) {
+             auto other = std::make_shared<OtherCopy>(path);
+             return std::function<void()>([other] { other->leave(); });
+         }},
+    };
+}
+
+// The player has 12345 and owns car 3; this run earns 500 while the fault stands, then the fault
+// goes away while the game still runs. Nothing saved before may be lost, whatever the fault.
+void playThrough(const DiskFault& fault, const TempDir& dir) {
+    const std::string path = dir.file("save.db");
+    {
+        auto store = SaveStore::openFile(path);
+        store->SetInt("Cash", 12345);
+        store->SetInt("locked3", 1);
+        store->SetString("Name", "Red Devil");
+    }
+    const std::function<void()> lift = fault.apply(dir, path);
+    const bool wrote = fault.access == SaveAccess::ReadWrite;
+    {
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), fault.access);
+        if (fault.access == SaveAccess::InUse) {
+            EXPECT_EQ(store->GetInt("Cash"), 0) << "a save in use is not read";
+        } else {
+            EXPECT_EQ(store->GetInt("Cash"), 12345) << "what the save holds is still read";
+            EXPECT_EQ(store->GetInt("locked3"), 1);
+        }
+        const std::int32_t earned = store->GetInt("Cash") + 500;
+        store->batch([&] {
+            store->SetInt("Cash", earned);
+            store->SetString("big", std::string(64 * 1024, 'b'));
+        });
+        store->flush();
+        EXPECT_FALSE(store->saving());
+        EXPECT_THAT(store->takeNotices(), ElementsAre(HasSubstr(fault.notice)));
+
+        lift();
+        store->flush();
+        EXPECT_EQ(store->saving(), wrote) << "a run that did not open its save for writing never writes it";
+        if (wrote) {
+            EXPECT_THAT(store->takeNotices(), ElementsAre("Progress is being saved again."));
+        } else {
+            EXPECT_THAT(store->takeNotices(), ElementsAre());
+        }
+        EXPECT_EQ(store->GetInt("Cash"), earned);
+    }
+    auto store = SaveStore::openFile(path);
+    EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+    EXPECT_EQ(store->GetInt("Cash"), wrote ? 12845 : 12345);
+    EXPECT_EQ(store->GetInt("locked3"), 1);
+    EXPECT_EQ(store->GetString("Name"), "Red Devil");
+}
+
+void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
+
+class StoreDiskFaults : public ::testing::TestWithParam<DiskFault> {};
+
+TEST_P(StoreDiskFaults, TheGamePlaysOnTellsThePlayerAndLosesNothingSavedBefore) {
+    TempDir dir;
+    if (!GetParam().needsPermissions) {
+        playThrough(GetParam(), dir);
+    } else if (!runUnprivileged(dir, [&] { playThrough(GetParam(), dir); })) {
+        GTEST_SKIP() << "running as root and cannot drop to an unprivileged user here, so chmod "
+                        "stops nothing and this fault cannot be made";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreDiskFaults, ::testing::ValuesIn(diskFaults()), [](const auto& info) {
+    std::string name;
+    for (const char c : info.param.name)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+});
+
+// A game killed before checkpointing leaves its latest commits only in the WAL.
+void killAfterCommitting(const std::string& path, std::int32_t cash) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        SqliteOptions never;
+        never.idleCheckpoint = std::chrono::hours(1);
+        never.walPagesCheckpoint = std::numeric_limits<int>::max();
+        auto backend = std::make_unique<SqliteBackend>(path, never);
+        const SqliteBackend* writer = backend.get();
+        SaveStore store(std::move(backend));
+        store.SetInt("Cash", cash);
+        for (int i = 0; i < 5000 && writer->stats().commits == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _exit(writer->stats().commits > 0 ? 0 : 1);  // no close: nothing is checkpointed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer never committed";
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+// Like a read-only disk: the save, its WAL and their folder are all unwritable.
+TEST(StoreReadOnly, AnUnwritableSaveStillShowsWhatAKilledRunLeftInItsWal) {
     TempDir dir;
     const std::string path = dir.file("save.db");
-    auto first = SaveStore::openFile(path);
-    first->SetInt("owner", 1);
-    first->flush();
-
-    auto second = SaveStore::openFile(path);
-    EXPECT_FALSE(second->saving());
-    EXPECT_THAT(second->takeNotices(), ElementsAre(HasSubstr("another copy of the game")));
-    second->SetInt("owner", 2);
-    second->flush();
-    EXPECT_EQ(first->GetInt("owner"), 1);
-
-    first.reset();
-    second->flush();
-    EXPECT_TRUE(second->saving());
-    second.reset();
-    EXPECT_EQ(SaveStore::openFile(path)->GetInt("owner"), 2);
+    killAfterCommitting(path, 12345);
+    const std::string walBefore = readFile(path + "-wal");
+    const bool ran = runUnprivileged(dir, [&] {
+        for (const std::string& file : {path, path + "-wal"}) ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
+        EXPECT_EQ(store->GetInt("Cash"), 12345);
+        store.reset();
+        chmod(dir.path().c_str(), 0755);
+        for (const std::string& file : {path, path + "-wal"}) chmod(file.c_str(), 0644);
+    });
+    if (!ran) GTEST_SKIP() << "running as root and cannot drop to an unprivileged user here";
+    EXPECT_TRUE(readFile(path + "-wal") == walBefore) << "the WAL is left for the next run to recover";
+    EXPECT_EQ(SaveStore::openFile(path)->GetInt("Cash"), 12345);
 }
 
 // ---- damaged saves -----------------------------------------------------------------------------
@@ -502,6 +696,18 @@ struct Damage {
     std::string name;
     std::function<void(const std::string& path)> make;
 };
+
+const std::string kOurKv =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval REAL, "
+    "sval TEXT) WITHOUT ROWID; INSERT INTO kv VALUES('Cash', 0, 7, NULL, NULL)";
+
+// Another program's SQLite file, made the way that program would: rollback journal, its own id.
+void makeDatabase(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
 
 std::vector<Damage> damages() {
     return {
@@ -526,13 +732,16 @@ std::vector<Damage> damages() {
          }},
         {"another program's database",
          [](const std::string& path) {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE players(name TEXT); INSERT INTO players VALUES('ann')",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(db);
+             makeDatabase(path, "CREATE TABLE players(name TEXT); INSERT INTO players VALUES('ann')");
          }},
+        {"another program's application id on a kv table like ours",
+         [](const std::string& path) { makeDatabase(path, "PRAGMA application_id=1234; " + kOurKv); }},
+        {"a kv table of another shape",
+         [](const std::string& path) {
+             makeDatabase(path, "CREATE TABLE kv(k TEXT, v TEXT); INSERT INTO kv VALUES('Cash', '7')");
+         }},
+        {"other tables beside a kv table like ours",
+         [](const std::string& path) { makeDatabase(path, kOurKv + "; CREATE TABLE scores(lap REAL)"); }},
     };
 }
 
@@ -552,7 +761,7 @@ TEST(StoreDamage, ADamagedSaveIsMovedAsideTheGameIsToldAndAFreshSaveWorks) {
             EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
                                          std::regex(R"(save\.db\.corrupt-\d{8}T\d{6}Z)")))
                 << kept[0];
-            EXPECT_EQ(readFile(kept[0]), original) << "kept byte for byte";
+            EXPECT_TRUE(readFile(kept[0]) == original) << "kept byte for byte";
             const fs::path keptWal = kept[0].string() + "-wal";
             if (hadWal) {
                 EXPECT_EQ(readFile(keptWal), originalWal);
