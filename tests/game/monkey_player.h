@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "support/game_harness.h"
+
+namespace gd::test {
+
+/// The first broken rule of a monkey run, with what it takes to replay it.
+struct MonkeyFinding {
+    std::uint64_t seed = 0;
+    long press = 0;     ///< the press (0-based) during or after which the rule broke
+    long frame = 0;     ///< frames played since the run began
+    std::string rule;   ///< what was broken, in words
+    std::string trail;  ///< the last script lines of the current save, oldest first
+};
+
+/// A random player of the real game, headless: presses shown controls, taps keys, drives, jumps
+/// between car slots, calls the wallet and loads both scenes, and checks after every frame that
+/// the money adds up, that no car is owned unpaid and that the garage shows one car's controls.
+/// The same seed plays the same game.
+class MonkeyPlayer {
+  public:
+    explicit MonkeyPlayer(std::uint64_t seed);
+    ~MonkeyPlayer();
+
+    /// Plays `presses` more presses; stops at the first broken rule and returns it.
+    std::optional<MonkeyFinding> play(long presses);
+
+    long presses() const { return m_press; }
+    long frames() const { return m_frame; }
+    long saves() const { return m_saves; }
+    long sceneLoads() const { return m_loads; }
+
+    /// Presses each save plays before the monkey starts over on a new random save.
+    long pressesPerSave = 400;
+    /// Runs once after each press's line, before its check: a way to plant a fault.
+    std::function<void(Game&, long press)> afterPress;
+
+  private:
+    enum class Pending { None, FreeCash, Vehicle2 };
+
+    void newSave();
+    void act();
+    void actInGarage();
+    void actInGameplay();
+    void actOnAdvert();
+    void pressShownControl(bool inGarage);
+    void callWallet();
+    void run(const std::string& line);
+    void noteAdvertShown(Pending who);
+    void applyOperation(const std::string& op);
+    void check();
+    void checkGarage();
+    void fail(const std::string& rule);
+    bool chance(unsigned percent) { return m_rng() % 100 < percent; }
+    std::uint64_t pick(std::uint64_t n) { return m_rng() % n; }
+
+    std::uint64_t m_seed;
+    std::mt19937_64 m_rng;
+    std::unique_ptr<Game> m_game;
+    long m_press = 0;
+    long m_frame = 0;
+    long m_saves = 0;
+    long m_loads = 0;
+    long m_saveEnds = 0;
+    std::optional<MonkeyFinding> m_finding;
+    std::deque<std::string> m_trail;
+
+    // The ledger: what the wallet must hold and which cars are owned, from what ran.
+    std::int32_t m_money = 0;
+    std::int64_t m_earned = 0;
+    std::int64_t m_paid = 0;
+    std::int32_t m_startMoney = 0;
+    std::array<bool, 14> m_owned{};
+    bool m_freeCashPaid = false;
+    Pending m_pending = Pending::None;
+};
+
+}  // namespace gd::test
