@@ -235,8 +235,10 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!o.activeInHierarchy() || !b->interactable)
             throw failed("'" + w[1] + "' is not shown and interactable");
         b->pointerDown();
+        // The hold may outlive the control: a press during it can load another scene.
+        const Ref<Button> held(b);
         frames(n);
-        b->pointerUp();
+        if (Button* still = held.get()) still->pointerUp();
     } else if (cmd == "drag") {
         need(2, 3, "drag DX DY [SECONDS]");
         // The pointer is held and moves DX, DY pixels in all, spread evenly over the frames.

@@ -130,6 +130,9 @@ void CarSelectMenu::confirmbuyveh(int k) {
     if (k < 2 || k > kSlots || k == 12) return;
     locked[k] = 1;
     store().SetInt("locked" + std::to_string(k), 1);
+    // A buy for a slot not on display (only a script can make one) switches its controls when
+    // the player steps to it; shown now they would stand beside another car.
+    if (CarSelView != k) return;
     show(Select[k]);
     show(TuningBut[k]);
     hide(Locked[k]);
