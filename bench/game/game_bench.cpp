@@ -98,6 +98,12 @@ double median(std::vector<double> v) {
 // The window game's start as main() and the window app do it, up to the first garage frame
 // on screen and the next look at the input; prints the steady-clock time of that moment.
 int coldStartChild(const std::string& saveFile) {
+    // GD_BENCH_PHASES=1 shows where the start goes, on stderr.
+    const bool phases = std::getenv("GD_BENCH_PHASES") != nullptr;
+    const double t0 = nowSeconds();
+    auto phase = [&](const char* name) {
+        if (phases) std::fprintf(stderr, "%-14s %7.1f ms\n", name, (nowSeconds() - t0) * 1000.0);
+    };
     auto store = gd::SaveStore::openFile(saveFile);
     gd::Engine engine;
     gd::AdsService ads(engine.mainLoop(), gd::AdsService::makeProvider("local"));
@@ -105,12 +111,16 @@ int coldStartChild(const std::string& saveFile) {
     engine.setAds(&ads);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
+    phase("store, types");
     engine.loadSceneNow(0);
+    phase("garage built");
     std::string error;
     auto window = gd::GlWindow::open(gd::GlWindowOptions{}, error);
     if (!window) return 1;
+    phase("window");
     gd::GameView view(*window);
     if (!view.ok()) return 1;
+    phase("view");
     view.setKeepFrame(false);
     gd::UiInput input(engine);
     auto poll = [&] {
@@ -123,11 +133,14 @@ int coldStartChild(const std::string& saveFile) {
     engine.hooks().render = [&] { view.render(engine.activeScene()); };
     gd::AudioDevice audio;
     audio.open(engine);
+    phase("audio");
     engine.frame(1.0 / 60.0);
     audio.update();
+    phase("first frame");
     view.present();
     glFinish();
     poll();
+    phase("presented");
     std::printf("presented %.9f\n", nowSeconds());
     std::fflush(stdout);
     // What follows is shutdown, which the figure leaves out.
