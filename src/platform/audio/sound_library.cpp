@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string>
 
 namespace gd {
@@ -349,18 +350,30 @@ ClipPtr makeUiClick(int rate) {
 
 SoundLibrary SoundLibrary::create(int sampleRate) {
     const int r = std::max(8000, sampleRate);
+    // The clips are independent and the longest part of a start: synthesise them side by side.
+    auto later = [](auto make) { return std::async(std::launch::async, make); };
+    auto engineLoop = later([r] { return makeEngineLoop(r); });
+    auto engineStart = later([r] { return makeEngineStart(r); });
+    auto reverseBeep = later([r] { return makeReverseBeep(r); });
+    auto hornA = later([r] { return makeHorn("horn_high", r, 0.5, hornHigh); });
+    auto hornB = later([r] { return makeHorn("horn_classic", r, 0.5, hornClassic); });
+    auto hornC = later([r] { return makeHorn("horn_truck", r, 0.5, hornTruck); });
+    auto hornD = later([r] { return makeHorn("horn_musical", r, 0.6, hornMusical); });
+    auto hornE = later([r] { return makeHorn("horn_beep_beep", r, 0.5, hornBeepBeep); });
+    auto siren = later([r] { return makeSiren(r); });
+    auto waterSpray = later([r] { return makeWaterSpray(r); });
+    auto crash = later([r] { return makeCrash(r); });
+    auto skid = later([r] { return makeSkid(r); });
     SoundLibrary lib;
-    lib.engineLoop = makeEngineLoop(r);
-    lib.engineStart = makeEngineStart(r);
-    lib.reverseBeep = makeReverseBeep(r);
-    lib.horns = {makeHorn("horn_high", r, 0.5, hornHigh), makeHorn("horn_classic", r, 0.5, hornClassic),
-                 makeHorn("horn_truck", r, 0.5, hornTruck), makeHorn("horn_musical", r, 0.6, hornMusical),
-                 makeHorn("horn_beep_beep", r, 0.5, hornBeepBeep)};
-    lib.siren = makeSiren(r);
-    lib.waterSpray = makeWaterSpray(r);
-    lib.crash = makeCrash(r);
-    lib.skid = makeSkid(r);
     lib.uiClick = makeUiClick(r);
+    lib.engineLoop = engineLoop.get();
+    lib.engineStart = engineStart.get();
+    lib.reverseBeep = reverseBeep.get();
+    lib.horns = {hornA.get(), hornB.get(), hornC.get(), hornD.get(), hornE.get()};
+    lib.siren = siren.get();
+    lib.waterSpray = waterSpray.get();
+    lib.crash = crash.get();
+    lib.skid = skid.get();
     return lib;
 }
 
