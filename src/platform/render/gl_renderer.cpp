@@ -402,24 +402,33 @@ void GlRenderer::useVariant(int key) {
 
 namespace {
 
+/// A program variant with the state a software rasteriser builds its code for.
+struct WarmDraw {
+    int key;
+    GLenum blend;  // GL_ZERO opaque, GL_ONE added light, else see-through
+    bool repeat;   // how its texture wraps
+    auto operator<=>(const WarmDraw&) const = default;
+};
+
 // Every variant a material can be drawn with, and the blending it is drawn under.
-void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<std::pair<int, GLenum>>& out) {
+void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<WarmDraw>& out) {
     const int textured = mat.mainTexture ? kTextured : 0;
+    const bool repeat = mat.mainTexture && mat.mainTexture->repeat;
     const int fogged = fog ? kFog : 0;
     const GLenum blend = mat.transparent || mat.color.a < 1.0f ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO;
     if (mat.unlit) {
-        out.emplace_back(kUnlit | textured, blend);
+        out.push_back({kUnlit | textured, blend, repeat});
         return;
     }
     const int base = (mat.glossiness > kMinGloss ? kGlossy : 0) | fogged | textured;
-    out.emplace_back(base, blend);
-    out.emplace_back(base | kVertexLights, blend);
+    out.push_back({base, blend, repeat});
+    out.push_back({base | kVertexLights, blend, repeat});
     if (!pixelLights) return;
-    out.emplace_back(base | kPixelLights, blend);
-    out.emplace_back(kAddLight | fogged | textured, GL_ONE);
+    out.push_back({base | kPixelLights, blend, repeat});
+    out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
 
-void collectVariants(const GameObject& o, bool fog, std::vector<std::pair<int, GLenum>>& out) {
+void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) {
     for (const auto& c : o.components())
         if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
             for (const auto& m : r->materials)
@@ -433,7 +442,7 @@ void collectVariants(const GameObject& o, bool fog, std::vector<std::pair<int, G
 // included, and draws each once where nothing shows: a software rasteriser compiles its code
 // for a program on the first draw, which would otherwise stall a frame of play.
 void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
-    std::vector<std::pair<int, GLenum>> wanted;
+    std::vector<WarmDraw> wanted;
     for (const GameObject* root : scene.roots()) collectVariants(*root, lighting.fogDensity > 0.0f, wanted);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -458,11 +467,10 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
-    for (const auto& [key, blend] : wanted) {
-        if (key & kTextured)
-            for (GLuint t : m_warmTextures) warmUpDraw(key, t, blend);
-        else
-            warmUpDraw(key, m_cache.texture(nullptr), blend);
+    for (const WarmDraw& w : wanted) {
+        const GLuint texture =
+            !(w.key & kTextured) ? m_cache.texture(nullptr) : m_warmTextures[w.repeat ? 1 : 0];
+        warmUpDraw(w.key, texture, w.blend);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
