@@ -141,4 +141,34 @@ TEST_F(ProgramCacheTest, DamagedOrRefusedFilesAreCompiledAgainAndReplaced) {
     }
 }
 
+TEST_F(ProgramCacheTest, EveryProgramAHiddenObjectNeedsIsBuiltBeforeTheFirstFrame) {
+    GameObject* glass = nullptr;
+    build = [&](Scene& s) {
+        litBox(s);
+        // Shown only later: an unlit, untextured panel, a program the box does not use.
+        auto pane = std::make_shared<Material>();
+        pane->color = {0.2f, 0.4f, 1.0f, 1.0f};
+        pane->unlit = true;
+        MeshBuilder b;
+        b.box({0, 0.5f, -1.5f}, glm::vec3(3.0f, 3.0f, 0.1f));
+        glass = &s.createObject("Glass");
+        auto& r = glass->addComponent<MeshRenderer>();
+        r.mesh = b.build();
+        r.materials = {pane};
+        glass->setActive(false);
+    };
+    start();
+    if (!view->programs().enabled()) GTEST_SKIP() << "this driver hands out no program binaries";
+    auto built = [&] {
+        const auto& c = view->programs().counts();
+        return c.hits + c.misses + c.refused;
+    };
+    const int before = built();
+    const auto without = at(0.5f, 0.5f);
+    glass->setActive(true);
+    frames(2);
+    EXPECT_NE(at(0.5f, 0.5f), without) << "the pane is drawn in front of the box";
+    EXPECT_EQ(built(), before) << "showing it needed a program the scene's load did not build";
+}
+
 }  // namespace
