@@ -1,5 +1,7 @@
 // Frame time at 1280×720 under a private Xvfb with Mesa llvmpipe: the whole window frame
-// (engine frame, cameras, UI, present) until the GPU work is done. Prints median and p99.
+// (engine frame, cameras, UI, present) until the GPU work is done. Prints median, mean, p95, p99,
+// and the first frame and the worst later one apart: a stall there is a shader built mid-play.
+// The gameplay scene drives the first car down the road with the throttle held.
 //
 //   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
 //       [--render-scale F] [--screenshot FILE]
@@ -27,6 +29,12 @@
 #include "platform/ads/ads_service.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
+#endif
+
+#ifdef GD_BENCH_GAME_SCENES
+namespace {
+constexpr int kBenchCar = 5;
+}
 #endif
 
 int main(int argc, char** argv) {
@@ -71,6 +79,8 @@ int main(int argc, char** argv) {
     gd::AdsService ads(engine.mainLoop(), gd::AdsService::makeProvider("offline"));
     engine.setStore(store.get());
     engine.setAds(&ads);
+    // A fresh save selects no car; the figure is for a drive.
+    store->SetInt("carsel", kBenchCar);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
 #endif
@@ -113,17 +123,28 @@ int main(int argc, char** argv) {
     view.setKeepFrame(false);
     engine.hooks().render = [&] { view.render(engine.activeScene()); };
     engine.loadSceneNow(index);
+    if (sceneName == "gameplay") {
+        engine.input().actions["gas"] = 1.0f;
+        engine.input().pressedThisFrame.push_back("gas");
+    }
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));
     const int warmup = 30;
+    double firstFrame = 0.0;
+    double worstLater = 0.0;
     for (int i = 0; i < warmup + frames; ++i) {
         const auto t0 = Clock::now();
         engine.frame(1.0 / 60.0);
+        engine.input().pressedThisFrame.clear();
         view.present();
         glFinish();
         const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (i == 0)
+            firstFrame = t;
+        else
+            worstLater = std::max(worstLater, t);
         if (i >= warmup) ms.push_back(t);
     }
     if (!shot.empty()) {
@@ -146,7 +167,12 @@ int main(int argc, char** argv) {
                 view.renderScale(), std::getenv("LP_NUM_THREADS"), frames);
     std::printf("render_bench: triangles drawn=%zu draws=%d culled=%d cameras=%d\n", st.triangles,
                 st.drawCalls, st.culled, st.cameras);
-    std::printf("render_bench: frame time median=%.2f ms p99=%.2f ms mean=%.2f ms max=%.2f ms\n", pct(0.5),
-                pct(0.99), sum / ms.size(), sorted.back());
+    std::printf("render_bench: frame time median=%.2f ms mean=%.2f ms p95=%.2f ms p99=%.2f ms max=%.2f ms\n",
+                pct(0.5), sum / ms.size(), pct(0.95), pct(0.99), sorted.back());
+    std::printf("render_bench: first frame=%.2f ms, worst frame after it=%.2f ms\n", firstFrame, worstLater);
+#ifdef GD_BENCH_GAME_SCENES
+    if (auto* car = engine.activeScene()->find("Vehicle" + std::to_string(kBenchCar)))
+        std::printf("render_bench: the car ended %.0f m from the origin\n", glm::length(car->position()));
+#endif
     return 0;
 }

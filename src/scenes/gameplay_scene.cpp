@@ -120,8 +120,10 @@ void buildGameplayScene(Scene& scene) {
         const CarInfo& car = carInfo(k);
         const int spokes = k == 2 ? 2 : (k % 3 == 0 ? 4 : 3);
         const bool sporty = car.style != BodyStyle::SmallSaloon && car.style != BodyStyle::SmallElectric;
-        pictures.add(car.steering,
-                     textures::steeringWheel(spokes, {0.16f, 0.16f, 0.17f}, glm::vec3(car.paint), sporty));
+        const glm::vec3 badge(car.paint);
+        pictures.addPainted(car.steering, [spokes, badge, sporty] {
+            return textures::steeringWheel(spokes, {0.16f, 0.16f, 0.17f}, badge, sporty);
+        });
     }
     GameObject& wheel =
         ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.95f});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gd::textures {
 
@@ -87,6 +88,15 @@ std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const g
                                        bool flatBottom) {
     const int size = 256;
     const float c = size * 0.5f;
+    constexpr float kPi = 3.14159265f;
+    constexpr float kTurn = 2.0f * kPi;
+    // Spoke angles in [-pi, pi], worked out once rather than per pixel.
+    std::vector<float> spokeAngles;
+    for (int i = 0; i < spokes; ++i) {
+        const float at = spokes == 2 ? (i == 0 ? 1.5708f : -1.5708f)
+                                     : kTurn * static_cast<float>(i) / static_cast<float>(spokes);
+        spokeAngles.push_back(at > kPi ? at - kTurn : at);
+    }
     auto t = paint(size, size, [&](int x, int y) -> glm::vec4 {
         // Rows run top to bottom, so the picture's up is -dy.
         const float dx = (x + 0.5f - c) / c, dy = (c - (y + 0.5f)) / c;
@@ -98,11 +108,9 @@ std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const g
         if (r < 0.8f) {
             // Spokes: evenly spaced from the bottom (and the sides for three or more).
             const float a = std::atan2(dx, -dy);  // 0 at the bottom
-            for (int i = 0; i < spokes; ++i) {
-                const float at = spokes == 2
-                                     ? (i == 0 ? 1.5708f : -1.5708f)
-                                     : 6.2831853f * static_cast<float>(i) / static_cast<float>(spokes);
-                if (std::fabs(std::remainder(a - at, 6.2831853f)) * r < 0.09f) return solid(glm::vec3(0.18f));
+            for (float at : spokeAngles) {
+                const float d = std::fabs(a - at);
+                if (std::min(d, kTurn - d) * r < 0.09f) return solid(glm::vec3(0.18f));
             }
         }
         return glm::vec4(0.0f);  // clear

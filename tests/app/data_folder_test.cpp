@@ -35,4 +35,15 @@ TEST(DataFolder, AbsoluteXdgDataHomeOnlyElseHome) {
     }
 }
 
+// Compiled shaders follow the same rules under the cache folder.
+TEST(DataFolder, CacheFolderTakesAnAbsoluteXdgCacheHomeOnly) {
+    setenv("HOME", "/home/p", 1);
+    setenv("XDG_CACHE_HOME", "/cache", 1);
+    EXPECT_EQ(cacheFolder(), "/cache/garage-drive");
+    setenv("XDG_CACHE_HOME", "relative", 1);
+    EXPECT_EQ(cacheFolder(), "/home/p/.cache/garage-drive");
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(cacheFolder(), "/home/p/.cache/garage-drive");
+}
+
 }  // namespace

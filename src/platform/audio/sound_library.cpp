@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string>
 
 namespace gd {
@@ -94,9 +95,15 @@ float gate(double t, double start, double length, double ramp) {
     return edge >= ramp ? 1.0f : static_cast<float>(0.5 - 0.5 * std::cos(3.141592653589793 * edge / ramp));
 }
 
+/// sin(2 pi cycles) in float: the whole cycles go first, so float keeps the fraction exact enough,
+/// and a float sine costs half a double one (most of the start-up of a headless run is synthesis).
+float sinCycles(double cycles) {
+    return std::sin(static_cast<float>(kTwoPi * (cycles - std::floor(cycles))));
+}
+
 /// A sine pushed into soft clipping: the brassy, odd-harmonic tone of horns and beepers.
 float drivenTone(double phaseCycles, float drive) {
-    return std::tanh(drive * static_cast<float>(std::sin(kTwoPi * phaseCycles))) / std::tanh(drive);
+    return std::tanh(drive * sinCycles(phaseCycles)) / std::tanh(drive);
 }
 
 ClipPtr makeClip(const char* name, int rate, std::vector<float> samples, bool loopable) {
@@ -228,16 +235,14 @@ ClipPtr makeHorn(const char* name, int rate, double seconds, float (*voice)(doub
     return makeClip(name, rate, std::move(out), true);
 }
 
-float hornHigh(double t) {
-    return drivenTone(660.0 * t, 2.0f) + 0.15f * static_cast<float>(std::sin(kTwoPi * 1320.0 * t));
-}
+float hornHigh(double t) { return drivenTone(660.0 * t, 2.0f) + 0.15f * sinCycles(1320.0 * t); }
 
 float hornClassic(double t) { return drivenTone(400.0 * t, 2.0f) + 0.75f * drivenTone(500.0 * t, 2.0f); }
 
 float hornTruck(double t) {
     double saw = 0.0;
-    for (int k = 1; k <= 10; ++k) saw += std::sin(kTwoPi * k * 160.0 * t) / k;
-    const float growl = 1.0f + 0.1f * static_cast<float>(std::sin(kTwoPi * 30.0 * t));
+    for (int k = 1; k <= 10; ++k) saw += sinCycles(k * 160.0 * t) / k;
+    const float growl = 1.0f + 0.1f * sinCycles(30.0 * t);
     return (static_cast<float>(saw) + 0.45f * drivenTone(202.0 * t, 1.5f)) * growl;
 }
 
@@ -258,8 +263,9 @@ ClipPtr makeSiren(int rate) {
     double cycles = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double s = double(i) / double(n);
-        const double shape = s < 0.4 ? std::pow(std::sin(1.5707963 * s / 0.4), 2.0)
-                                     : std::pow(std::cos(1.5707963 * (s - 0.4) / 0.6), 2.0);
+        const double rise = std::sin(1.5707963 * s / 0.4);
+        const double fall = std::cos(1.5707963 * (s - 0.4) / 0.6);
+        const double shape = s < 0.4 ? rise * rise : fall * fall;
         freq[i] = 700.0 + 650.0 * shape;
         cycles += freq[i] / rate;
     }
@@ -268,7 +274,7 @@ ClipPtr makeSiren(int rate) {
     std::vector<float> out(n);
     double phase = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = drivenTone(phase, 1.5f) + 0.2f * static_cast<float>(std::sin(2.0 * kTwoPi * phase));
+        out[i] = drivenTone(phase, 1.5f) + 0.2f * sinCycles(2.0 * phase);
         phase += freq[i] * k / rate;
     }
     normalize(out, 0.8f);
@@ -306,7 +312,7 @@ ClipPtr makeCrash(int rate) {
         double s = std::sin(kTwoPi * thumpPhase) * std::exp(-t / 0.12);
         s += crunch.lowPass(x) * 2.0 * std::exp(-t / 0.07) + shatter.highPass(x) * 0.4 * std::exp(-t / 0.03);
         const double ring = std::exp(-t / 0.3) * 0.12;
-        for (double f : partials) s += ring * std::sin(kTwoPi * f * t);
+        for (double f : partials) s += ring * sinCycles(f * t);
         double debris = 0.0;
         for (std::size_t d = 0; d < std::size(debrisAt); ++d)
             if (t >= debrisAt[d]) debris += (0.35 - 0.05 * double(d)) * std::exp(-(t - debrisAt[d]) / 0.015);
@@ -349,18 +355,30 @@ ClipPtr makeUiClick(int rate) {
 
 SoundLibrary SoundLibrary::create(int sampleRate) {
     const int r = std::max(8000, sampleRate);
+    // The clips are independent and the longest part of a start: synthesise them side by side.
+    auto later = [](auto make) { return std::async(std::launch::async, make); };
+    auto engineLoop = later([r] { return makeEngineLoop(r); });
+    auto engineStart = later([r] { return makeEngineStart(r); });
+    auto reverseBeep = later([r] { return makeReverseBeep(r); });
+    auto hornA = later([r] { return makeHorn("horn_high", r, 0.5, hornHigh); });
+    auto hornB = later([r] { return makeHorn("horn_classic", r, 0.5, hornClassic); });
+    auto hornC = later([r] { return makeHorn("horn_truck", r, 0.5, hornTruck); });
+    auto hornD = later([r] { return makeHorn("horn_musical", r, 0.6, hornMusical); });
+    auto hornE = later([r] { return makeHorn("horn_beep_beep", r, 0.5, hornBeepBeep); });
+    auto siren = later([r] { return makeSiren(r); });
+    auto waterSpray = later([r] { return makeWaterSpray(r); });
+    auto crash = later([r] { return makeCrash(r); });
+    auto skid = later([r] { return makeSkid(r); });
     SoundLibrary lib;
-    lib.engineLoop = makeEngineLoop(r);
-    lib.engineStart = makeEngineStart(r);
-    lib.reverseBeep = makeReverseBeep(r);
-    lib.horns = {makeHorn("horn_high", r, 0.5, hornHigh), makeHorn("horn_classic", r, 0.5, hornClassic),
-                 makeHorn("horn_truck", r, 0.5, hornTruck), makeHorn("horn_musical", r, 0.6, hornMusical),
-                 makeHorn("horn_beep_beep", r, 0.5, hornBeepBeep)};
-    lib.siren = makeSiren(r);
-    lib.waterSpray = makeWaterSpray(r);
-    lib.crash = makeCrash(r);
-    lib.skid = makeSkid(r);
     lib.uiClick = makeUiClick(r);
+    lib.engineLoop = engineLoop.get();
+    lib.engineStart = engineStart.get();
+    lib.reverseBeep = reverseBeep.get();
+    lib.horns = {hornA.get(), hornB.get(), hornC.get(), hornD.get(), hornE.get()};
+    lib.siren = siren.get();
+    lib.waterSpray = waterSpray.get();
+    lib.crash = crash.get();
+    lib.skid = skid.get();
     return lib;
 }
 

@@ -8,17 +8,29 @@
 
 namespace gd {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// `$variable`, or `home/fallback`; a relative `$variable` is ignored, as the XDG rules say.
+// Empty when neither the variable nor a home folder is known.
+fs::path xdgBase(const char* variable, const fs::path& fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / fallback;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
+        return fs::path(user->pw_dir) / fallback;
+    return {};
+}
+
+}  // namespace
+
 std::string dataFolder() {
-    namespace fs = std::filesystem;
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "share";
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
-        base = fs::path(user->pw_dir) / ".local" / "share";
-    }
-    return (base / "garage-drive").string();
+    return (xdgBase("XDG_DATA_HOME", fs::path(".local") / "share") / "garage-drive").string();
+}
+
+std::string cacheFolder() {
+    const fs::path base = xdgBase("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? std::string() : (base / "garage-drive").string();
 }
 
 }  // namespace gd

@@ -8,4 +8,8 @@ namespace gd {
 /// or `~/.local/share/garage-drive`. A relative XDG_DATA_HOME is ignored, as the XDG rules say.
 std::string dataFolder();
 
+/// Where the game keeps files it can rebuild (compiled shaders): `$XDG_CACHE_HOME/garage-drive`,
+/// or `~/.cache/garage-drive`; empty when there is no home to put it in.
+std::string cacheFolder();
+
 }  // namespace gd

@@ -116,11 +116,20 @@ struct WorldImpl {
     void placeTriggers();
     void writeBackBodies();
     void updateTriggers();
+    // Bullet's default pools (4096 contact manifolds and algorithms, megabytes zeroed at every
+    // scene load) are far beyond what a scene here touches; past the pool it allocates as it goes.
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+        return info;
+    }
+    static constexpr int kManifoldPool = 256;
     void deliver(bool enter, const Ref<Collider>& a, const Ref<Collider>& b, const PairKey& key);
     bool stillValid(bool enter, Collider* a, Collider* b, const PairKey& key) const;
 
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/render/program_cache.h"
+
 namespace gd {
 
 namespace {
@@ -31,17 +33,37 @@ std::string GlProgram::prelude(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
-GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody, bool gles,
-                     const std::string& defines) {
+GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody, bool gles, const std::string& defines,
+                     ProgramCache* cache) {
     const std::string head = prelude(gles) + defines;
-    GLuint vs = compileStage(GL_VERTEX_SHADER, head + vertexBody, m_error);
+    const std::string vertex = head + vertexBody;
+    const std::string fragment = head + fragmentBody;
+    if (!cache || !cache->enabled()) {
+        compileAndLink(vertex, fragment, nullptr);
+        return;
+    }
+    const std::uint64_t key = cache->key(vertex, fragment);
+    const GLuint p = glCreateProgram();
+    if (cache->load(key, p)) {
+        m_program = p;
+        return;
+    }
+    glDeleteProgram(p);
+    compileAndLink(vertex, fragment, cache);
+    if (m_program) cache->store(key, m_program);
+}
+
+void GlProgram::compileAndLink(const std::string& vertex, const std::string& fragment,
+                               const ProgramCache* cache) {
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, m_error);
     if (!vs) return;
-    GLuint fs = compileStage(GL_FRAGMENT_SHADER, head + fragmentBody, m_error);
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, m_error);
     if (!fs) {
         glDeleteShader(vs);
         return;
     }
     GLuint p = glCreateProgram();
+    if (cache) cache->prepare(p);
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);

@@ -327,12 +327,12 @@ Lighting sceneLighting(Scene& scene) {
     return out;
 }
 
-GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles)
-    : m_cache(cache), m_text(text), m_gles(gles) {
+GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCache* programs)
+    : m_cache(cache), m_text(text), m_gles(gles), m_programs(programs) {
     // The richest and the plainest variants up front, so a shader that does not build shows at once.
     for (int key : {kTextured | kGlossy | kPixelLights | kFog, int{kVertexLights}, kUnlit | kTextured})
         if (GlProgram* p = variant(key); !p->ok() && m_shaderError.empty()) m_shaderError = p->error();
-    m_flare = std::make_unique<GlProgram>(kFlareVertex, kFlareFragment, gles);
+    m_flare = std::make_unique<GlProgram>(kFlareVertex, kFlareFragment, gles, std::string{}, m_programs);
     if (!m_flare->ok() && m_shaderError.empty()) m_shaderError = m_flare->error();
     glGenVertexArrays(1, &m_flareVao);
     glGenBuffers(1, &m_flareVbo);
@@ -352,6 +352,7 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles)
 }
 
 GlRenderer::~GlRenderer() {
+    glDeleteTextures(2, m_warmTextures);
     glDeleteVertexArrays(1, &m_flareVao);
     glDeleteBuffers(1, &m_flareVbo);
 }
@@ -371,7 +372,7 @@ GlProgram* GlRenderer::variant(int key) {
         if (key & bit) defines += std::string("#define ") + name + "\n";
     const std::string vertex = withLamps(kLitVertex);
     const std::string fragment = withLamps(kLitFragment);
-    auto p = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), m_gles, defines);
+    auto p = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), m_gles, defines, m_programs);
     GlProgram* raw = p.get();
     m_variants.emplace(key, std::move(p));
     return raw;
@@ -399,6 +400,104 @@ void GlRenderer::useVariant(int key) {
     glUniform1i(m_lit->uniform("uMainTex"), 0);
 }
 
+namespace {
+
+/// A program variant with the state a software rasteriser builds its code for.
+struct WarmDraw {
+    int key;
+    GLenum blend;  // GL_ZERO opaque, GL_ONE added light, else see-through
+    bool repeat;   // how its texture wraps
+    auto operator<=>(const WarmDraw&) const = default;
+};
+
+// Every variant a material can be drawn with, and the blending it is drawn under.
+void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<WarmDraw>& out) {
+    const int textured = mat.mainTexture ? kTextured : 0;
+    const bool repeat = mat.mainTexture && mat.mainTexture->repeat;
+    const int fogged = fog ? kFog : 0;
+    const GLenum blend = mat.transparent || mat.color.a < 1.0f ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO;
+    if (mat.unlit) {
+        out.push_back({kUnlit | textured, blend, repeat});
+        return;
+    }
+    const int base = (mat.glossiness > kMinGloss ? kGlossy : 0) | fogged | textured;
+    out.push_back({base, blend, repeat});
+    out.push_back({base | kVertexLights, blend, repeat});
+    if (!pixelLights) return;
+    out.push_back({base | kPixelLights, blend, repeat});
+    out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
+}
+
+void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) {
+    for (const auto& c : o.components())
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
+            for (const auto& m : r->materials)
+                if (m) variantsOf(*m, r->pixelLights, fog, out);
+    for (const GameObject* child : o.children()) collectVariants(*child, fog, out);
+}
+
+}  // namespace
+
+// Builds, before the scene's first frame, every program its materials can need, hidden objects
+// included, and draws each once where nothing shows: a software rasteriser compiles its code
+// for a program on the first draw, which would otherwise stall a frame of play.
+void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
+    std::vector<WarmDraw> wanted;
+    for (const GameObject* root : scene.roots()) collectVariants(*root, lighting.fogDensity > 0.0f, wanted);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (!m_warmTextures[0]) {
+        glGenTextures(2, m_warmTextures);
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        for (int i = 0; i < 2; ++i) {
+            glBindTexture(GL_TEXTURE_2D, m_warmTextures[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            const GLint wrap = i ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        }
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting};
+    ++m_cameraStamp;
+    m_lit = nullptr;
+    m_chosen.clear();
+    for (const WarmDraw& w : wanted) {
+        const GLuint texture =
+            !(w.key & kTextured) ? m_cache.texture(nullptr) : m_warmTextures[w.repeat ? 1 : 0];
+        warmUpDraw(w.key, texture, w.blend);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::warmUpDraw(int key, GLuint texture, GLenum blend) {
+    if (blend == GL_ZERO) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnable(GL_BLEND);
+        if (blend == GL_ONE)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    useVariant(key);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const auto* quad = m_cache.mesh(m_textQuad);
+    glBindVertexArray(quad->vao);
+    glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 bool GlRenderer::ok() const { return m_shaderError.empty(); }
 
 const std::string& GlRenderer::error() const { return m_shaderError; }
@@ -406,6 +505,11 @@ const std::string& GlRenderer::error() const { return m_shaderError; }
 void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size) {
     m_stats = RenderStats{};
     const Lighting lighting = sceneLighting(scene);
+    if (&scene != m_warmScene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        warmUp(scene, lighting);
+        m_warmScene = &scene;
+    }
 
     // Everything to draw, with world bounds, once for all cameras.
     m_items.clear();

@@ -11,6 +11,7 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_cache.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/render_types.h"
 
 namespace gd {
@@ -49,8 +50,9 @@ Lighting sceneLighting(Scene& scene);
 /// The forward renderer: draws every live MeshRenderer and TextMesh through each camera.
 class GlRenderer {
   public:
-    /// Needs a current context; `text` draws TextMeshes and may be null.
-    GlRenderer(GpuCache& cache, TextRaster* text, bool gles);
+    /// Needs a current context; `text` draws TextMeshes and may be null; `programs` (may be null)
+    /// keeps linked shaders between runs.
+    GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCache* programs = nullptr);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -74,6 +76,8 @@ class GlRenderer {
         const Material* material;
         int light;
     };
+    void warmUp(Scene& scene, const Lighting& lighting);
+    void warmUpDraw(int key, GLuint texture, GLenum blend);
     void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
                   int addLight = -1);
@@ -94,6 +98,7 @@ class GlRenderer {
         Lighting lighting;
     };
     bool m_gles;
+    ProgramCache* m_programs;
     std::string m_shaderError;
     std::map<int, std::unique_ptr<GlProgram>> m_variants;
     std::map<int, int> m_variantStamp;
@@ -112,6 +117,9 @@ class GlRenderer {
     glm::ivec4 m_viewport{0};
     bool m_blending = false;
     std::vector<std::pair<const Item*, float>> m_order;
+    const Scene* m_warmScene = nullptr;
+    GLuint m_warmTextures[2] = {0,
+                                0};  // 1×1 stand-ins sampled as the scene's textures are: clamped, repeated
     RenderStats m_stats;
 };
 

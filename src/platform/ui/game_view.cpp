@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/os/data_folder.h"
 #include "platform/os/screen_capture.h"
 
 namespace gd {
@@ -13,8 +14,9 @@ namespace gd {
 GameView::GameView(GlWindow& window, const std::string& fontPath) : m_window(window) {
     m_cache = std::make_unique<GpuCache>();
     m_text = std::make_unique<TextRaster>(fontPath);
-    m_renderer = std::make_unique<GlRenderer>(*m_cache, m_text.get(), window.gles());
-    m_ui = std::make_unique<UiRenderer>(*m_cache, *m_text, window.gles());
+    m_programs = std::make_unique<ProgramCache>(cacheFolder());
+    m_renderer = std::make_unique<GlRenderer>(*m_cache, m_text.get(), window.gles(), m_programs.get());
+    m_ui = std::make_unique<UiRenderer>(*m_cache, *m_text, window.gles(), m_programs.get());
     if (!m_text->ok())
         m_error = m_text->error();
     else if (!m_renderer->ok())

@@ -11,6 +11,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/gpu_cache.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/text_raster.h"
 #include "platform/ui/immediate_gui.h"
 #include "platform/ui/ui_layout.h"
@@ -68,6 +69,8 @@ class GameView {
     GpuCache& cache() { return *m_cache; }
     /// The text pictures.
     TextRaster& text() { return *m_text; }
+    /// The linked shaders kept between runs in the game's cache folder.
+    const ProgramCache& programs() const { return *m_programs; }
 
   private:
     void resize(glm::ivec2 size);
@@ -75,6 +78,7 @@ class GameView {
     GlWindow& m_window;
     std::string m_error;
     std::unique_ptr<GpuCache> m_cache;
+    std::unique_ptr<ProgramCache> m_programs;
     std::unique_ptr<TextRaster> m_text;
     std::unique_ptr<GlRenderer> m_renderer;
     std::unique_ptr<UiRenderer> m_ui;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,16 +57,29 @@ class UiPictures final : public SceneService {
     explicit UiPictures(Scene&) {}
     /// Names a picture.
     void add(const std::string& name, std::shared_ptr<Texture> picture) {
+        m_painters.erase(name);
         m_pictures[name] = std::move(picture);
+    }
+    /// Names a picture painted the first time it is looked up: a scene may name many that a run
+    /// never shows (every car's steering wheel), and a headless run shows none.
+    void addPainted(const std::string& name, std::function<std::shared_ptr<Texture>()> paint) {
+        m_pictures.erase(name);
+        m_painters[name] = std::move(paint);
     }
     /// The picture, or null.
     std::shared_ptr<Texture> find(const std::string& name) const {
-        auto it = m_pictures.find(name);
-        return it == m_pictures.end() ? nullptr : it->second;
+        if (auto it = m_pictures.find(name); it != m_pictures.end()) return it->second;
+        auto painter = m_painters.find(name);
+        if (painter == m_painters.end()) return nullptr;
+        auto picture = painter->second();
+        m_painters.erase(painter);
+        m_pictures[name] = picture;
+        return picture;
     }
 
   private:
-    std::unordered_map<std::string, std::shared_ptr<Texture>> m_pictures;
+    mutable std::unordered_map<std::string, std::shared_ptr<Texture>> m_pictures;
+    mutable std::unordered_map<std::string, std::function<std::shared_ptr<Texture>()>> m_painters;
 };
 
 }  // namespace gd

@@ -50,8 +50,9 @@ TextBlockAlign blockAlign(TextAlign a) {
 
 }  // namespace
 
-UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles) : m_cache(cache), m_text(text) {
-    m_program = std::make_unique<GlProgram>(kUiVertex, kUiFragment, gles);
+UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCache* programs)
+    : m_cache(cache), m_text(text) {
+    m_program = std::make_unique<GlProgram>(kUiVertex, kUiFragment, gles, std::string{}, programs);
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);

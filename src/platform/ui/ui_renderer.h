@@ -17,8 +17,8 @@ namespace gd {
 /// Draws laid-out canvases and immediate-mode commands over the 3D picture.
 class UiRenderer {
   public:
-    /// Needs a current context.
-    UiRenderer(GpuCache& cache, TextRaster& text, bool gles);
+    /// Needs a current context; `programs` (may be null) keeps its linked shader between runs.
+    UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCache* programs = nullptr);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,10 +28,16 @@ class WindowTest : public ::testing::Test {
             s_server = new XvfbServer();
             s_ok = ensureDisplay(*s_server, s_error);
         }
+        // Compiled shaders go to a folder of this process, not the player's cache.
+        s_cacheHome =
+            std::filesystem::temp_directory_path() / ("gd-test-cache-" + std::to_string(::getpid()));
+        setenv("XDG_CACHE_HOME", s_cacheHome.c_str(), 1);
     }
     static void TearDownTestSuite() {
         delete s_server;
         s_server = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(s_cacheHome, ec);
     }
 
     void SetUp() override {
@@ -85,6 +92,7 @@ class WindowTest : public ::testing::Test {
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_ok = false;
     static inline std::string s_error;
+    static inline std::filesystem::path s_cacheHome;
 
     Engine engine;
     std::function<void(Scene&)> build;

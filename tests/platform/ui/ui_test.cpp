@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/immediate_gui.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 
@@ -290,6 +292,34 @@ TEST_F(UiFixture, DragFollowsThePointerAndTwoFingersPressTwoControls) {
     EXPECT_TRUE(gas->pressed) << "the other finger still holds the gas";
     release(onGas, 2);
     EXPECT_FALSE(gas->pressed);
+}
+
+TEST(UiPicturesTest, APaintedPictureIsPaintedOnceWhenFirstLookedUpAndOtherwiseNever) {
+    Engine engine;
+    engine.scenes().add(0, "Pictures", [](Scene&) {});
+    engine.loadSceneNow(0);
+    auto& pictures = engine.activeScene()->service<UiPictures>();
+    int painted = 0;
+    auto painter = [&painted] {
+        ++painted;
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 1;
+        t->rgba = {255, 0, 0, 255};
+        return t;
+    };
+    pictures.addPainted("WheelA", painter);
+    pictures.addPainted("WheelB", painter);
+    EXPECT_EQ(painted, 0) << "naming a picture paints nothing";
+    const auto a = pictures.find("WheelA");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->rgba.size(), 4u);
+    EXPECT_EQ(pictures.find("WheelA"), a) << "the same picture, not a second painting";
+    EXPECT_EQ(painted, 1) << "WheelB was never looked up";
+    auto plain = std::make_shared<Texture>();
+    pictures.add("WheelB", plain);
+    EXPECT_EQ(pictures.find("WheelB"), plain) << "a picture given later replaces the painter";
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(pictures.find("Nothing"), nullptr);
 }
 
 }  // namespace
