@@ -79,6 +79,7 @@ void Scene::setLive(Component& c, bool live) {
     c.m_live = live;
     if (live) {
         m_active.emplace(c.m_serial, &c);
+        m_hookOrder.reset();
         for (auto& [key, idx] : m_typeIndex)
             if (idx.isA(c)) idx.items.emplace(c.m_serial, &c);
         if (!c.m_awoken) {
@@ -93,6 +94,7 @@ void Scene::setLive(Component& c, bool live) {
         }
     } else {
         m_active.erase(c.m_serial);
+        m_hookOrder.reset();
         for (auto& [key, idx] : m_typeIndex) idx.items.erase(c.m_serial);
         if (c.m_awoken) c.onDisable();
     }
@@ -251,6 +253,7 @@ void Scene::unload() {
     freeDestroyed();
     for (auto* s : m_serviceOrder) s->shutdown();
     m_active.clear();
+    m_hookOrder.reset();
     m_typeIndex.clear();
     m_tagIndex.clear();
     m_nameIndex.clear();
@@ -279,11 +282,17 @@ void Scene::runStarts() {
 
 template <class Hook>
 void Scene::forEachStarted(Hook hook) {
-    // A copy, because hooks create and destroy components; a local one, because hooks may nest.
-    std::vector<Component*> snapshot;
-    snapshot.reserve(m_active.size());
-    for (auto& [serial, c] : m_active) snapshot.push_back(c);
-    for (Component* c : snapshot)
+    // A snapshot, because hooks create and destroy components; shared and rebuilt only after the
+    // set changed, since walking the map for every pass was half the cost of a headless frame.
+    // Holding it here keeps it alive while a hook (or a nested pass) replaces it.
+    if (!m_hookOrder) {
+        auto order = std::make_shared<std::vector<Component*>>();
+        order->reserve(m_active.size());
+        for (auto& [serial, c] : m_active) order->push_back(c);
+        m_hookOrder = std::move(order);
+    }
+    const auto snapshot = m_hookOrder;
+    for (Component* c : *snapshot)
         if (c->m_live && c->m_started) hook(*c);
 }
 

@@ -149,6 +149,8 @@ class Scene {
     std::vector<Component*> m_dying;  // woken components whose onDestroy is due at free time
 
     std::map<std::uint64_t, Component*> m_active;
+    // m_active in order, for the hook passes; dropped whenever m_active changes (see forEachStarted).
+    std::shared_ptr<const std::vector<Component*>> m_hookOrder;
     std::unordered_map<std::type_index, TypeIndex> m_typeIndex;
     std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> m_tagIndex;
     std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> m_nameIndex;
