@@ -1,0 +1,3 @@
+call Counter Spawn
+call Counter Despawn
+frames 2

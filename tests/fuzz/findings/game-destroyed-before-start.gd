@@ -1,0 +1,4 @@
+frames 1
+call CarSelectMenu Next5Vehicle
+tap next
+wait 4.2

@@ -1,0 +1,2 @@
+tap select
+frames 2

@@ -1,0 +1,2 @@
+set-field Counter count 1e10
+print Counter count

@@ -1,0 +1,27 @@
+# Compiler flags and test environment for GD_SANITIZE and GD_FUZZ builds.
+if(GD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GD_FUZZ needs clang: libFuzzer is part of clang's runtime")
+  endif()
+  set(GD_SANITIZE ON)
+endif()
+
+if(GD_SANITIZE)
+  # A report stops the program: a UB finding that only prints would pass the test that hit it.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_library(gd_keep_modules OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_modules.c)
+  link_libraries(gd_keep_modules)
+  # ctest reads this file before it runs any test of the build, so a plain `ctest` here, and the
+  # game binary that the script tests start, all run with the suppressions and options.
+  set(GD_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR})
+  set(GD_SANITIZER_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:strict_init_order=1")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/test_env.cmake.in ${CMAKE_BINARY_DIR}/sanitizer_env.cmake @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/sanitizer_env.cmake)
+endif()
+
+if(GD_FUZZ)
+  # Coverage feedback for libFuzzer from the game code the fuzzers drive; only the fuzz targets
+  # themselves link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
