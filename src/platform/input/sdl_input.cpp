@@ -23,6 +23,7 @@ const KeyAction kKeys[] = {
     {SDL_SCANCODE_L, "lights"},        {SDL_SCANCODE_Q, "siren"},         {SDL_SCANCODE_R, "reset"},
     {SDL_SCANCODE_RETURN, "select"},   {SDL_SCANCODE_KP_ENTER, "select"}, {SDL_SCANCODE_ESCAPE, "pause"},
     {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},         {SDL_SCANCODE_H, "help"},
+    {SDL_SCANCODE_K, "cruise"},
 };
 
 struct PadButton {
@@ -43,6 +44,7 @@ const PadButton kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "previous"},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "next"},
     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "siren"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "cruise"},
 };
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
@@ -62,10 +64,11 @@ const std::vector<ControlHelp>& controlsHelp() {
         {"C", "change camera"},
         {"L", "lights"},
         {"R", "reset the car"},
+        {"K", "cruise control on or off"},
         {"F1 / H", "show or hide this help"},
         {"F11", "full screen"},
         {"F12", "screenshot"},
-        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake, B horn, Y camera"},
+        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake, B horn, Y camera, D-pad up cruise"},
         {"Mouse / touch", "press the buttons on the screen"},
     };
     return rows;
@@ -90,6 +93,7 @@ SdlInput::~SdlInput() {
 
 void SdlInput::beginFrame(glm::ivec2 screenSize, glm::vec2 pixelsPerPoint) {
     m_state.beginFrame();
+    m_tapped.clear();
     m_screen = glm::max(screenSize, glm::ivec2(1));
     m_pixelsPerPoint = pixelsPerPoint;
     m_state.screenSize = m_screen;
@@ -97,6 +101,14 @@ void SdlInput::beginFrame(glm::ivec2 screenSize, glm::vec2 pixelsPerPoint) {
 
 void SdlInput::press(const std::string& action) {
     if (!m_state.pressed(action)) m_state.pressedThisFrame.push_back(action);
+    m_tapped.insert(action);
+}
+
+void SdlInput::pointerDown(glm::vec2 p) {
+    // A press begins a drag where it lands: the jump from the last position is not a drag.
+    m_state.pointer = p;
+    m_state.pointerDelta = {0.0f, 0.0f};
+    m_state.pointerPressed = true;
 }
 
 int SdlInput::fingerSlot(SDL_FingerID id) {
@@ -144,7 +156,7 @@ void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui)
             m_state.pointer = p;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             m_state.pointerHeld = down;
-            if (down) m_state.pointerPressed = true;
+            if (down) pointerDown(p);
             ui.push_back({down ? UiEvent::Kind::PointerDown : UiEvent::Kind::PointerUp, 0, p, {}});
             break;
         }
@@ -175,9 +187,12 @@ void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui)
             }
             // The first finger is also the pointer, as a phone has no mouse.
             if (slot == 1) {
-                if (e.type == SDL_FINGERDOWN) m_state.pointerPressed = true;
-                m_state.pointerDelta += p - m_state.pointer;
-                m_state.pointer = p;
+                if (e.type == SDL_FINGERDOWN) {
+                    pointerDown(p);
+                } else {
+                    m_state.pointerDelta += p - m_state.pointer;
+                    m_state.pointer = p;
+                }
                 m_state.pointerHeld = e.type != SDL_FINGERUP;
             }
             break;
@@ -210,6 +225,9 @@ void SdlInput::endFrame() {
     };
     for (SDL_Scancode k : m_keys)
         for (const auto& a : actionsForKey(k)) hold(a, 1.0f);
+    // A press already let go of inside this frame still holds its action for the frame, so
+    // whatever looks for the action going down sees even the shortest tap.
+    for (const auto& a : m_tapped) hold(a, 1.0f);
     for (auto& [id, pad] : m_pads) {
         hold("gas", axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
         hold("brake", axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));

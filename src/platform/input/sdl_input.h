@@ -27,7 +27,7 @@ std::vector<std::string> actionsForKey(SDL_Scancode key);
 
 /// Fills the engine's InputState from SDL: keyboard, mouse, touch and game controllers, and
 /// turns pointer and typing into UI events. Action names: gas, brake, left, right, handbrake,
-/// horn, camera, lights, siren, reset, select, pause, previous, next, help.
+/// horn, camera, lights, siren, reset, cruise, select, pause, previous, next, help.
 class SdlInput {
   public:
     explicit SdlInput(InputState& state);
@@ -46,10 +46,12 @@ class SdlInput {
 
   private:
     void press(const std::string& action);
+    void pointerDown(glm::vec2 position);
     int fingerSlot(SDL_FingerID id);
     InputState& m_state;
     std::set<SDL_Scancode> m_keys;
-    std::set<std::string> m_owned;  // actions this device holds in the state
+    std::set<std::string> m_owned;   // actions this device holds in the state
+    std::set<std::string> m_tapped;  // actions pressed this frame, even if already let go
     std::map<SDL_JoystickID, SDL_GameController*> m_pads;
     std::map<SDL_FingerID, int> m_fingers;
     glm::ivec2 m_screen{1};

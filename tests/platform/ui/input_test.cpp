@@ -27,6 +27,27 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event padButton(Uint32 type, SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+
 struct InputFixture : ::testing::Test {
     InputState state;
     SdlInput input{state};
@@ -56,6 +77,54 @@ TEST_F(InputFixture, KeysHoldActionsAndLeaveOtherSourcesAlone) {
     EXPECT_EQ(state.action("gas"), 1.0f);
     frame({key(SDL_KEYUP, SDL_SCANCODE_UP)});
     EXPECT_EQ(state.action("gas"), 0.0f) << "what the keyboard held it lets go of";
+}
+
+TEST_F(InputFixture, APressAndReleaseInsideOneFrameStillHoldsForThatFrame) {
+    // Things that toggle (the view, cruise control) look for the held action going down.
+    struct Case {
+        const char* device;
+        SDL_Event down, up;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"C key", key(SDL_KEYDOWN, SDL_SCANCODE_C), key(SDL_KEYUP, SDL_SCANCODE_C), "camera"},
+        {"K key", key(SDL_KEYDOWN, SDL_SCANCODE_K), key(SDL_KEYUP, SDL_SCANCODE_K), "cruise"},
+        {"pad Y", padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y),
+         padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y), "camera"},
+        {"pad d-pad up", padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP),
+         padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP), "cruise"},
+    };
+    for (const auto& c : cases) {
+        frame({c.down, c.up});
+        EXPECT_TRUE(state.pressed(c.action)) << c.device;
+        EXPECT_TRUE(state.held(c.action)) << c.device << ": a tap shorter than a frame";
+        frame({});
+        EXPECT_FALSE(state.held(c.action)) << c.device << ": let go the next frame";
+        EXPECT_FALSE(state.pressed(c.action)) << c.device;
+    }
+}
+
+TEST_F(InputFixture, APressFarFromTheLastPointerStartsADragThere) {
+    frame({mouse(SDL_MOUSEMOTION, 100, 100)});
+    // The pointer jumps (a touchpad tap, a finger) and presses in the same frame.
+    frame({mouse(SDL_MOUSEMOTION, 800, 400), mouse(SDL_MOUSEBUTTONDOWN, 800, 400)});
+    EXPECT_TRUE(state.pointerHeld);
+    EXPECT_TRUE(state.pointerPressed);
+    EXPECT_EQ(state.pointer, glm::vec2(800, 400));
+    EXPECT_EQ(state.pointerDelta, glm::vec2(0, 0)) << "the press itself drags nothing";
+    frame({mouse(SDL_MOUSEMOTION, 830, 390)});
+    EXPECT_EQ(state.pointerDelta, glm::vec2(30, -10)) << "motion while held drags";
+    frame({mouse(SDL_MOUSEBUTTONUP, 830, 390)});
+
+    // A finger lands far from where the mouse last was.
+    frame({finger(SDL_FINGERDOWN, 21, 0.1f, 0.9f)});
+    EXPECT_TRUE(state.pointerHeld);
+    EXPECT_EQ(state.pointer, glm::vec2(100, 450));
+    EXPECT_EQ(state.pointerDelta, glm::vec2(0, 0)) << "a tap does not whip the camera";
+    frame({finger(SDL_FINGERMOTION, 21, 0.15f, 0.9f)});
+    EXPECT_EQ(state.pointerDelta, glm::vec2(50, 0));
+    frame({finger(SDL_FINGERUP, 21, 0.15f, 0.9f)});
+    EXPECT_FALSE(state.pointerHeld);
 }
 
 TEST_F(InputFixture, TypingGoesToTheFieldNotToDriving) {
