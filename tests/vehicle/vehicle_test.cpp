@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
@@ -282,6 +283,46 @@ TEST_F(Track, OnScreenPedalsAndSteeringWheelDriveTheCar) {
     frames(60);
     EXPECT_EQ(car->gasInput, 0.0f);
     EXPECT_EQ(wheel.steer, 0.0f) << "the wheel springs back";
+}
+
+TEST_F(Track, TheSteeringWheelPictureTurnsWithTheCarsSteeringFromAnyDevice) {
+    build();
+    GameObject& wheelObj = engine.activeScene()->createObject("UI_Steering");
+    auto& picture = wheelObj.addComponent<UiRect>();  // rotation in degrees, counter-clockwise
+    auto& wheel = wheelObj.addComponent<DrivingButton>();
+    wheel.buttonType = DrivingButton::ButtonType::SteeringWheel;
+    struct Case {
+        const char* device;
+        const char* action;
+        float amount;
+        float rotation;  // the picture once settled
+    };
+    const Case cases[] = {
+        {"keyboard right", "right", 1.0f, -270.0f},
+        {"pad stick half left", "left", 0.5f, 135.0f},
+    };
+    for (const auto& c : cases) {
+        hold({{c.action, c.amount}}, 60);
+        EXPECT_NEAR(picture.rotationDegrees, c.rotation, 1.0f) << c.device;
+        EXPECT_EQ(wheel.steer, 0.0f) << c.device << ": the picture does not steer back";
+        frames(60);
+        EXPECT_NEAR(picture.rotationDegrees, 0.0f, 1e-3f) << c.device << ": back to the centre";
+    }
+    // The on-screen right arrow, pressed by a finger.
+    auto& arrow = engine.activeScene()->createObject("RightBut").addComponent<DrivingButton>();
+    arrow.buttonType = DrivingButton::ButtonType::Right;
+    arrow.onPointerDown();
+    frames(60);
+    EXPECT_NEAR(picture.rotationDegrees, -270.0f, 1.0f) << "touch arrow";
+    arrow.onPointerUp();
+    frames(60);
+    // A drag still turns the picture at once, under the finger.
+    wheel.onBeginDrag({100, 100});
+    wheel.onDrag({250, 250}, {150, 150});
+    frames(1);
+    EXPECT_NEAR(picture.rotationDegrees, -wheel.angle, 1e-3f);
+    EXPECT_LT(picture.rotationDegrees, 0.0f) << "a drag to the right turns it clockwise";
+    wheel.onEndDrag({250, 250});
 }
 
 TEST_F(Track, LampsFollowTheCar) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/vehicle_manager.h"
 
 namespace gd {
@@ -29,8 +30,23 @@ void DrivingButton::update() {
             angle = std::fabs(angle) <= back ? 0.0f : angle - std::copysign(back, angle);
         }
         steer = maxSteeringAngle > 0 ? std::clamp(angle / maxSteeringAngle, -1.0f, 1.0f) : 0.0f;
-        if (auto* r = gameObject().getComponent<UiRect>()) r->rotationDegrees = -angle;
+        showSteering(dt);
     }
+}
+
+void DrivingButton::showSteering(float dt) {
+    // Under the finger the picture follows the drag; otherwise it shows the car's steering,
+    // whichever device steers, eased as a real wheel turns.
+    float want = angle;
+    if (!pressing)
+        if (auto* m = scene().findService<VehicleManager>())
+            if (const CarController* car = m->activePlayerVehicle())
+                want = car->steerInput * maxSteeringAngle;
+    const float turn = resetSpeed * dt;
+    shownAngle = pressing || std::fabs(want - shownAngle) <= turn
+                     ? want
+                     : shownAngle + std::copysign(turn, want - shownAngle);
+    if (auto* r = gameObject().getComponent<UiRect>()) r->rotationDegrees = -shownAngle;
 }
 
 void DrivingButton::onBeginDrag(const glm::vec2& position) {
@@ -58,6 +74,7 @@ void DrivingButton::describe(TypeBuilder<DrivingButton>& t) {
     t.field("buttonType", &DrivingButton::buttonType);
     t.field("steer", &DrivingButton::steer);
     t.field("angle", &DrivingButton::angle);
+    t.field("shownAngle", &DrivingButton::shownAngle);
     t.value("input", [](const DrivingButton& b) { return b.input(); });
 }
 

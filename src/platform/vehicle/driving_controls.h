@@ -32,8 +32,11 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
     float resetSpeed = 540.0f;  ///< degrees per second back to the centre
     /// Steering wheel: -1 full left .. 1 full right.
     float steer = 0.0f;
-    /// Steering wheel: how far it is turned, degrees.
+    /// Steering wheel: how far the player's drag has turned it, degrees.
     float angle = 0.0f;
+    /// Steering wheel: how far its picture is turned, degrees: the drag while held, else the car's
+    /// steering from any device.
+    float shownAngle = 0.0f;
 
     /// The pedal's value now, 0..1.
     float input() const { return m_value; }
@@ -51,6 +54,7 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
     static void describe(TypeBuilder<DrivingButton>& t);
 
   private:
+    void showSteering(float dt);
     float m_value = 0.0f;
     glm::vec2 m_centre{0.0f};
     float m_lastPointerAngle = 0.0f;
