@@ -68,7 +68,9 @@ const std::vector<ControlHelp>& controlsHelp() {
         {"F1 / H", "show or hide this help"},
         {"F11", "full screen"},
         {"F12", "screenshot"},
-        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake, B horn, Y camera, D-pad up cruise"},
+        // Two rows for the pad: one would run past the overlay's edge.
+        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake"},
+        {"", "B horn, Y camera, X lights, D-pad up cruise control"},
         {"Mouse / touch", "press the buttons on the screen"},
     };
     return rows;
