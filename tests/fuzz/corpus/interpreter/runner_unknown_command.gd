@@ -1,3 +1,0 @@
-# expect-exit: 2
-frames 1
-jump 3

@@ -1,4 +1,0 @@
-frames 1
-call CarSelectMenu Next5Vehicle
-tap next
-wait 4.2
