@@ -73,7 +73,9 @@ class AdsService {
 
     /// Harmless when repeated.
     void initialise(const std::string& gameId, bool testMode);
+    /// Loads an advert for this placement kept for this listener's component alone.
     void load(const std::string& placement, AdsLoadListener& listener);
+    /// Shows the advert this listener's component loaded, using it up.
     void show(const std::string& placement, AdsShowListener& listener);
 
     /// Advances the advert on screen by real time (it completes as watched when it runs out).
@@ -91,6 +93,7 @@ class AdsService {
     const char* providerName() const { return m_provider->name(); }
 
   private:
+    struct Loaded;
     struct Show;
     void finish(ShowCompletionState state);
 
@@ -99,7 +102,7 @@ class AdsService {
     bool m_initialised = false;
     std::string m_gameId;
     bool m_testMode = false;
-    std::vector<std::string> m_loaded;  // placements with an advert ready
+    std::vector<Loaded> m_loaded;  // one advert ready per placement and requesting component
     std::unique_ptr<Show> m_show;
 };
 
