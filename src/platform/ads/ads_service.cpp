@@ -89,15 +89,14 @@ void AdsService::show(const std::string& placement, AdsShowListener& listener) {
         return;
     }
     m_loaded.erase(ready);  // one show uses the loaded advert up
-    m_show = std::make_unique<Show>(
-        Show{{placement, 0.0, m_provider->duration(), 1.0}, &listener, listener.life()});
+    m_show =
+        std::make_unique<Show>(Show{{placement, 0.0, m_provider->duration()}, &listener, listener.life()});
     postTo(m_loop, listener, [placement](AdsShowListener& l) { l.onShowStart(placement); });
 }
 
 void AdsService::tick(double unscaledDelta) {
     if (!m_show) return;
-    m_show->ad.elapsed += unscaledDelta;
-    if (m_show->ad.elapsed >= m_show->ad.duration) complete();
+    m_show->ad.elapsed = std::min(m_show->ad.elapsed + unscaledDelta, m_show->ad.duration);
 }
 
 void AdsService::complete() { finish(ShowCompletionState::Completed); }

@@ -46,11 +46,13 @@ class AdsShowListener : public virtual AdsListenerLife {
 struct ShownAdvert {
     std::string placement;
     double elapsed = 0.0;   ///< real seconds since it started
-    double duration = 0.0;  ///< it completes as watched after this long
-    double skippableAfter = 0.0;
+    double duration = 0.0;  ///< its countdown: after this long it may be closed as watched
+    /// Whether the countdown has run, so the advert may be closed as watched.
+    bool closable() const { return elapsed >= duration; }
 };
 
-/// A source of adverts: `local` (a built-in house advert) or `offline` (nothing ever loads).
+/// A source of adverts: `local` (the game's own house advert, drawn by the window) or
+/// `offline` (nothing ever loads).
 class AdsProvider {
   public:
     virtual ~AdsProvider() = default;
@@ -78,7 +80,8 @@ class AdsService {
     /// Shows the advert this listener's component loaded, using it up.
     void show(const std::string& placement, AdsShowListener& listener);
 
-    /// Advances the advert on screen by real time (it completes as watched when it runs out).
+    /// Advances the advert on screen by real time. It stays up until the player (or a script)
+    /// ends it: a phone's advert waits for its close control too.
     void tick(double unscaledDelta);
     /// Ends the advert on screen: watched, skipped by the player, or failed while playing.
     void complete();

@@ -72,9 +72,13 @@ TEST_F(Ads, SkippedTimedOutAndUnloadedShows) {
 
     ads->load("rewardedVideo", l);
     ads->show("rewardedVideo", l);
+    ads->tick(1.0);
+    ASSERT_NE(ads->showing(), nullptr);
+    EXPECT_FALSE(ads->showing()->closable()) << "the countdown is still running";
     for (int i = 0; i < 60 * 6; ++i) ads->tick(1.0 / 60);
-    EXPECT_EQ(between().back(), "completed rewardedVideo")
-        << "a house advert left running completes as watched";
+    ASSERT_NE(ads->showing(), nullptr) << "an advert left running waits to be closed";
+    EXPECT_TRUE(ads->showing()->closable());
+    EXPECT_EQ(between().back(), "start rewardedVideo") << "nothing completes by itself";
 }
 
 TEST_F(Ads, OfflineProviderNeverLoadsShowsOrCompletes) {
