@@ -58,7 +58,8 @@ glm::ivec4 HouseAdvert::pictureRect(glm::vec2 screen) {
 glm::vec4 HouseAdvert::controlRect(glm::vec2 screen) {
     const float u = unit(screen);
     const glm::vec2 size = kControlSize * u;
-    return {screen.x - size.x - kControlInset * u, kControlInset * u, size.x, size.y};
+    // Lined up with the picture's edge, which keeps it clear of a phone's corners and notch.
+    return {screen.x - size.x - kSideMargin * u, kControlInset * u, size.x, size.y};
 }
 
 std::vector<ImmediateGui::Command> HouseAdvert::draw(const ShownAdvert& ad, glm::vec2 screen) {
@@ -73,7 +74,7 @@ std::vector<ImmediateGui::Command> HouseAdvert::draw(const ShownAdvert& ad, glm:
     out.push_back(box({picture.x - f, picture.y, f, picture.w}, kAccent));
     out.push_back(box({picture.x + picture.z, picture.y, f, picture.w}, kAccent));
 
-    const glm::vec4 badge{kControlInset * u, kControlInset * u, 56.0f * u, 34.0f * u};
+    const glm::vec4 badge{kSideMargin * u, kControlInset * u, 56.0f * u, 34.0f * u};
     out.push_back(box(badge, kAccent));
     out.push_back(text(badge, "AD", 22.0f * u, kBackdrop, true));
     out.push_back(text({0.0f, 14.0f * u, screen.x, 56.0f * u}, "GARAGE DRIVE", 46.0f * u, kAccent, true));
