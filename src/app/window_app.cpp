@@ -216,8 +216,9 @@ class WindowApp {
 
     void waitWhilePaused() {
         // One frame with the notice, then nothing is drawn until the focus comes back.
-        std::vector<ImmediateGui::Command> paused = overlay();
         const glm::vec2 s(m_view->size());
+        const ShownAdvert* ad = m_ads.showing();
+        std::vector<ImmediateGui::Command> paused = ad ? HouseAdvert::draw(*ad, s) : overlay();
         GuiStyle style;
         style.fontSize = 40.0f;
         style.align = TextAlign::Center;
@@ -225,7 +226,10 @@ class WindowApp {
         style.background = {0.0f, 0.0f, 0.0f, 0.55f};
         paused.push_back(
             {{0.0f, s.y * 0.5f - 40.0f, s.x, 80.0f}, "Paused - click the window to go on", style});
-        m_view->render(m_engine.activeScene(), paused);
+        if (ad)
+            m_view->renderInset(m_engine.activeScene(), HouseAdvert::pictureRect(s), paused);
+        else
+            m_view->render(m_engine.activeScene(), paused);
         m_view->present();
         m_audio.setPaused(true);
         while (!m_quit && !m_focused) {
