@@ -432,6 +432,10 @@ void ScriptRunner::execute(const std::vector<std::string>& w) {
             m_ads.skip();
         else
             m_ads.fail();
+    } else if (cmd == "click") {
+        need(2, 2, "click X Y");
+        if (!click) throw scriptError("click needs a window: run the script in a window");
+        click(glm::vec2(singleNumber(w[1]), singleNumber(w[2])));
     } else if (cmd == "expect-ad") {
         need(1, 1, "expect-ad shown|none");
         const bool want = w[1] == "shown";

@@ -29,6 +29,8 @@ class ScriptRunner {
     std::function<bool(GameObject&, const glm::vec3&, const glm::quat&)> teleportBody;
     /// Sets a body's speed along its forward axis in m/s, if it has one.
     std::function<bool(GameObject&, float)> pushBody;
+    /// Clicks the window at a point in its pixels, taken by the next frame; null headless.
+    std::function<void(glm::vec2)> click;
     /// What the player is told about the save; kept up to date each frame, read by `expect-notice`.
     NoticeBoard* notices = nullptr;
     /// Seconds one frame stands for, so `wait` knows how many frames to run.

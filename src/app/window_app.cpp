@@ -26,6 +26,7 @@
 #include "platform/os/screen_capture.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/game_view.h"
+#include "platform/ui/house_advert.h"
 #include "platform/ui/ui_input.h"
 
 namespace gd {
@@ -147,7 +148,7 @@ class WindowApp {
         if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
-        m_engine.hooks().render = [this] { m_view->render(m_engine.activeScene(), overlay()); };
+        m_engine.hooks().render = [this] { draw(); };
         // A game without sound still plays: a device that will not open logs one line.
         m_audio.open(m_engine);
         const int code = m_options.script.empty() ? play() : playScript();
@@ -195,6 +196,7 @@ class WindowApp {
             return m_view->saveScreenshot(file, error);
         };
         runner.notices = &m_notices;
+        runner.click = [&](glm::vec2 point) { pushClick(point); };
         return runner.run(m_options.scriptText, m_options.script);
     }
 
@@ -214,8 +216,9 @@ class WindowApp {
 
     void waitWhilePaused() {
         // One frame with the notice, then nothing is drawn until the focus comes back.
-        std::vector<ImmediateGui::Command> paused = overlay();
         const glm::vec2 s(m_view->size());
+        const ShownAdvert* ad = m_ads.showing();
+        std::vector<ImmediateGui::Command> paused = ad ? HouseAdvert::draw(*ad, s) : overlay();
         GuiStyle style;
         style.fontSize = 40.0f;
         style.align = TextAlign::Center;
@@ -223,7 +226,10 @@ class WindowApp {
         style.background = {0.0f, 0.0f, 0.0f, 0.55f};
         paused.push_back(
             {{0.0f, s.y * 0.5f - 40.0f, s.x, 80.0f}, "Paused - click the window to go on", style});
-        m_view->render(m_engine.activeScene(), paused);
+        if (ad)
+            m_view->renderInset(m_engine.activeScene(), HouseAdvert::pictureRect(s), paused);
+        else
+            m_view->render(m_engine.activeScene(), paused);
         m_view->present();
         m_audio.setPaused(true);
         while (!m_quit && !m_focused) {
@@ -275,12 +281,102 @@ class WindowApp {
 
     bool typing() const { return m_input.typingInto() != nullptr; }
 
-    void pollInput() {
+    // Drawable pixels per window point (above 1 on high-density screens).
+    glm::vec2 pixelsPerPoint() const {
         int ww = 1;
         int wh = 1;
         SDL_GetWindowSize(m_window->sdl(), &ww, &wh);
-        m_input.poll(m_window->drawableSize(), {ww, wh},
+        return glm::vec2(m_window->drawableSize()) / glm::vec2(glm::max(glm::ivec2(ww, wh), glm::ivec2(1)));
+    }
+
+    void pollInput() {
+        if (m_ads.showing()) return holdInputForAdvert();
+        const glm::ivec2 drawable = m_window->drawableSize();
+        m_input.poll(drawable, glm::ivec2(glm::vec2(drawable) / pixelsPerPoint()),
                      [this](const SDL_Event& e) { return windowEvent(e); });
+    }
+
+    // The advert covers the game, as it does on a phone: only its own controls take input.
+    void holdInputForAdvert() {
+        SdlInput& devices = m_input.devices();
+        devices.beginFrame(m_window->drawableSize(), pixelsPerPoint());
+        std::vector<UiEvent> unused;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) {
+                windowEvent(e);
+                continue;
+            }
+            if (e.type == SDL_MOUSEBUTTONDOWN) m_focused = true;
+            if (const std::optional<glm::vec2> at = releasedAt(e)) pressAdvert(*at);
+            // Releases still reach the devices, so nothing held before the advert stays held after.
+            if (e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP)
+                devices.handle(e, false, unused);
+        }
+        devices.endFrame();
+        InputState& in = m_engine.input();
+        in.actions.clear();
+        in.pressedThisFrame.clear();
+        in.touches.clear();
+        in.pointerHeld = false;
+        in.pointerPressed = false;
+        in.pointerDelta = {0.0f, 0.0f};
+        in.scrollWheel = 0.0f;
+    }
+
+    // Where a mouse button or finger was lifted, in drawable pixels.
+    std::optional<glm::vec2> releasedAt(const SDL_Event& e) const {
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+            return glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) *
+                   pixelsPerPoint();
+        if (e.type == SDL_FINGERUP)
+            return glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m_window->drawableSize());
+        return std::nullopt;
+    }
+
+    void pressAdvert(glm::vec2 point) {
+        const ShownAdvert* ad = m_ads.showing();
+        if (!ad) return;
+        switch (HouseAdvert::hit(*ad, glm::vec2(m_view->size()), point)) {
+            case HouseAdvert::Control::Skip:
+                m_ads.skip();
+                break;
+            case HouseAdvert::Control::Close:
+                m_ads.complete();
+                break;
+            case HouseAdvert::Control::None:
+                break;
+        }
+    }
+
+    // A left click at a point in drawable pixels, taken by the next frame's input step.
+    void pushClick(glm::vec2 point) {
+        const glm::ivec2 p(point / pixelsPerPoint());
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(m_window->sdl());
+        e.motion.x = p.x;
+        e.motion.y = p.y;
+        SDL_PushEvent(&e);
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(m_window->sdl());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = p.x;
+            e.button.y = p.y;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    void draw() {
+        const ShownAdvert* ad = m_ads.showing();
+        if (!ad) return m_view->render(m_engine.activeScene(), overlay());
+        const glm::vec2 size(m_view->size());
+        m_view->renderInset(m_engine.activeScene(), HouseAdvert::pictureRect(size),
+                            HouseAdvert::draw(*ad, size));
     }
 
     std::vector<ImmediateGui::Command> overlay() const {

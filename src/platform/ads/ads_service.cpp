@@ -22,6 +22,15 @@ class OfflineProvider final : public AdsProvider {
 
 }  // namespace
 
+// A component's load and show listeners share one life token: it names the requester.
+struct AdsService::Loaded {
+    std::string placement;
+    std::weak_ptr<void> requester;
+    bool of(const std::string& p, const std::weak_ptr<void>& who) const {
+        return placement == p && !requester.owner_before(who) && !who.owner_before(requester);
+    }
+};
+
 struct AdsService::Show {
     ShownAdvert ad;
     AdsShowListener* listener;
@@ -56,8 +65,12 @@ static void postTo(MainLoopQueue& loop, L& listener, Fn fn) {
 
 void AdsService::load(const std::string& placement, AdsLoadListener& listener) {
     if (m_provider->canLoad(placement)) {
-        if (std::find(m_loaded.begin(), m_loaded.end(), placement) == m_loaded.end())
-            m_loaded.push_back(placement);
+        // Requesters gone since their load leave nothing behind to match.
+        std::erase_if(m_loaded, [](const Loaded& l) { return l.requester.expired(); });
+        const std::weak_ptr<void> who = listener.life();
+        if (std::none_of(m_loaded.begin(), m_loaded.end(),
+                         [&](const Loaded& l) { return l.of(placement, who); }))
+            m_loaded.push_back({placement, who});
         postTo(m_loop, listener, [placement](AdsLoadListener& l) { l.onAdLoaded(placement); });
     } else {
         postTo(m_loop, listener, [placement](AdsLoadListener& l) {
@@ -67,22 +80,23 @@ void AdsService::load(const std::string& placement, AdsLoadListener& listener) {
 }
 
 void AdsService::show(const std::string& placement, AdsShowListener& listener) {
-    auto ready = std::find(m_loaded.begin(), m_loaded.end(), placement);
+    const std::weak_ptr<void> who = listener.life();
+    auto ready =
+        std::find_if(m_loaded.begin(), m_loaded.end(), [&](const Loaded& l) { return l.of(placement, who); });
     if (m_show || ready == m_loaded.end()) {
         const std::string why = m_show ? "another advert is showing" : "no advert loaded";
         postTo(m_loop, listener, [placement, why](AdsShowListener& l) { l.onShowFailure(placement, why); });
         return;
     }
     m_loaded.erase(ready);  // one show uses the loaded advert up
-    m_show = std::make_unique<Show>(
-        Show{{placement, 0.0, m_provider->duration(), 1.0}, &listener, listener.life()});
+    m_show =
+        std::make_unique<Show>(Show{{placement, 0.0, m_provider->duration()}, &listener, listener.life()});
     postTo(m_loop, listener, [placement](AdsShowListener& l) { l.onShowStart(placement); });
 }
 
 void AdsService::tick(double unscaledDelta) {
     if (!m_show) return;
-    m_show->ad.elapsed += unscaledDelta;
-    if (m_show->ad.elapsed >= m_show->ad.duration) complete();
+    m_show->ad.elapsed = std::min(m_show->ad.elapsed + unscaledDelta, m_show->ad.duration);
 }
 
 void AdsService::complete() { finish(ShowCompletionState::Completed); }

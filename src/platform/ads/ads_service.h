@@ -46,11 +46,13 @@ class AdsShowListener : public virtual AdsListenerLife {
 struct ShownAdvert {
     std::string placement;
     double elapsed = 0.0;   ///< real seconds since it started
-    double duration = 0.0;  ///< it completes as watched after this long
-    double skippableAfter = 0.0;
+    double duration = 0.0;  ///< its countdown: after this long it may be closed as watched
+    /// Whether the countdown has run, so the advert may be closed as watched.
+    bool closable() const { return elapsed >= duration; }
 };
 
-/// A source of adverts: `local` (a built-in house advert) or `offline` (nothing ever loads).
+/// A source of adverts: `local` (the game's own house advert, drawn by the window) or
+/// `offline` (nothing ever loads).
 class AdsProvider {
   public:
     virtual ~AdsProvider() = default;
@@ -73,10 +75,13 @@ class AdsService {
 
     /// Harmless when repeated.
     void initialise(const std::string& gameId, bool testMode);
+    /// Loads an advert for this placement kept for this listener's component alone.
     void load(const std::string& placement, AdsLoadListener& listener);
+    /// Shows the advert this listener's component loaded, using it up.
     void show(const std::string& placement, AdsShowListener& listener);
 
-    /// Advances the advert on screen by real time (it completes as watched when it runs out).
+    /// Advances the advert on screen by real time. It stays up until the player (or a script)
+    /// ends it: a phone's advert waits for its close control too.
     void tick(double unscaledDelta);
     /// Ends the advert on screen: watched, skipped by the player, or failed while playing.
     void complete();
@@ -91,6 +96,7 @@ class AdsService {
     const char* providerName() const { return m_provider->name(); }
 
   private:
+    struct Loaded;
     struct Show;
     void finish(ShowCompletionState state);
 
@@ -99,7 +105,7 @@ class AdsService {
     bool m_initialised = false;
     std::string m_gameId;
     bool m_testMode = false;
-    std::vector<std::string> m_loaded;  // placements with an advert ready
+    std::vector<Loaded> m_loaded;  // one advert ready per placement and requesting component
     std::unique_ptr<Show> m_show;
 };
 

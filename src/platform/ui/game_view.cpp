@@ -64,21 +64,47 @@ void GameView::resize(glm::ivec2 size) {
     sizeTarget(m_framebuffer, m_color, m_depth, size, GL_NEAREST);
 }
 
+void GameView::sizeSceneTarget(glm::ivec2 size) {
+    if (!m_sceneFramebuffer) {
+        glGenFramebuffers(1, &m_sceneFramebuffer);
+        glGenTextures(1, &m_sceneColor);
+        glGenRenderbuffers(1, &m_sceneDepth);
+    }
+    if (size == m_sceneSize) return;
+    m_sceneSize = size;
+    sizeTarget(m_sceneFramebuffer, m_sceneColor, m_sceneDepth, size, GL_LINEAR);
+}
+
+void GameView::renderInset(Scene* scene, glm::ivec4 inset,
+                           const std::vector<ImmediateGui::Command>& overlay) {
+    resize(m_window.drawableSize());
+    glBindFramebuffer(GL_FRAMEBUFFER, target());
+    glViewport(0, 0, m_size.x, m_size.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene) {
+        sizeSceneTarget(glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1)));
+        m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target());
+        // The inset is measured from the top-left; the framebuffer from the bottom-left.
+        const int bottom = m_size.y - inset.y - inset.w;
+        glBlitFramebuffer(0, 0, m_sceneSize.x, m_sceneSize.y, inset.x, bottom, inset.x + inset.z,
+                          bottom + inset.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
+    }
+    m_ui->draw(overlay, m_size);
+    m_text->endFrame();
+    m_cache->collect();
+}
+
 void GameView::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
 
 void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay) {
     resize(m_window.drawableSize());
     if (scene && m_renderScale < 0.999f) {
         const glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(m_size) * m_renderScale), glm::ivec2(1));
-        if (!m_sceneFramebuffer) {
-            glGenFramebuffers(1, &m_sceneFramebuffer);
-            glGenTextures(1, &m_sceneColor);
-            glGenRenderbuffers(1, &m_sceneDepth);
-        }
-        if (size != m_sceneSize) {
-            m_sceneSize = size;
-            sizeTarget(m_sceneFramebuffer, m_sceneColor, m_sceneDepth, size, GL_LINEAR);
-        }
+        sizeSceneTarget(size);
         m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target());

@@ -38,6 +38,9 @@ class GameView {
 
     /// Draws one frame of `scene` (null draws an empty screen) with `overlay` on top.
     void render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay = {});
+    /// Draws only the 3D picture of `scene`, fitted into `inset` (x, y, width, height from the
+    /// top-left), on black, with `overlay` on top: a full-screen picture that hides the game's UI.
+    void renderInset(Scene* scene, glm::ivec4 inset, const std::vector<ImmediateGui::Command>& overlay);
     /// Shows the last frame in the window.
     void present();
     /// Whether frames are drawn offscreen and copied to the window (the default), so the last one
@@ -74,6 +77,7 @@ class GameView {
 
   private:
     void resize(glm::ivec2 size);
+    void sizeSceneTarget(glm::ivec2 size);
     GLuint target() const { return m_keepFrame ? m_framebuffer : 0; }
     GlWindow& m_window;
     std::string m_error;

@@ -72,9 +72,13 @@ TEST_F(Ads, SkippedTimedOutAndUnloadedShows) {
 
     ads->load("rewardedVideo", l);
     ads->show("rewardedVideo", l);
+    ads->tick(1.0);
+    ASSERT_NE(ads->showing(), nullptr);
+    EXPECT_FALSE(ads->showing()->closable()) << "the countdown is still running";
     for (int i = 0; i < 60 * 6; ++i) ads->tick(1.0 / 60);
-    EXPECT_EQ(between().back(), "completed rewardedVideo")
-        << "a house advert left running completes as watched";
+    ASSERT_NE(ads->showing(), nullptr) << "an advert left running waits to be closed";
+    EXPECT_TRUE(ads->showing()->closable());
+    EXPECT_EQ(between().back(), "start rewardedVideo") << "nothing completes by itself";
 }
 
 TEST_F(Ads, OfflineProviderNeverLoadsShowsOrCompletes) {
@@ -87,7 +91,7 @@ TEST_F(Ads, OfflineProviderNeverLoadsShowsOrCompletes) {
 }
 
 TEST_F(Ads, ListenerDestroyedBeforeTheCallbackIsNotCalled) {
-    struct Counting : AdsShowListener {
+    struct Counting : AdsLoadListener, AdsShowListener {
         int* calls;
         explicit Counting(int* c) : calls(c) {}
         void onShowStart(const std::string&) override { ++*calls; }
@@ -95,8 +99,8 @@ TEST_F(Ads, ListenerDestroyedBeforeTheCallbackIsNotCalled) {
     };
     use("local");
     int calls = 0;
-    ads->load("rewardedVideo", l);
     auto gone = std::make_unique<Counting>(&calls);
+    ads->load("rewardedVideo", *gone);
     ads->show("rewardedVideo", *gone);
     ads->complete();
     gone.reset();
@@ -106,7 +110,7 @@ TEST_F(Ads, ListenerDestroyedBeforeTheCallbackIsNotCalled) {
     // A copy (a template instance) has a life of its own: destroying it spares the original.
     Counting original(&calls);
     auto copy = std::make_unique<Counting>(original);
-    ads->load("rewardedVideo", l);
+    ads->load("rewardedVideo", original);
     ads->show("rewardedVideo", original);
     copy.reset();
     loop.drain();
@@ -114,3 +118,24 @@ TEST_F(Ads, ListenerDestroyedBeforeTheCallbackIsNotCalled) {
 }
 
 TEST(AdsProvider, UnknownNameGivesNoProvider) { EXPECT_EQ(AdsService::makeProvider("network"), nullptr); }
+
+TEST_F(Ads, EachListenerKeepsAnAdvertOfItsOwnForOnePlacement) {
+    use("local");
+    Listener other;
+    ads->load("rewardedVideo", l);
+    ads->load("rewardedVideo", other);
+    // Whichever is shown first, the other's advert is still there.
+    ads->show("rewardedVideo", other);
+    ads->complete();
+    ads->show("rewardedVideo", l);
+    ASSERT_NE(ads->showing(), nullptr) << "the first show took the other listener's advert";
+    ads->skip();
+    EXPECT_EQ(between(), (std::vector<std::string>{"loaded rewardedVideo", "start rewardedVideo",
+                                                   "skipped rewardedVideo"}));
+    loop.drain();
+    EXPECT_EQ(other.heard, (std::vector<std::string>{"loaded rewardedVideo", "start rewardedVideo",
+                                                     "completed rewardedVideo"}));
+    // Each listener's advert is used up by its own show.
+    ads->show("rewardedVideo", other);
+    EXPECT_EQ(ads->showing(), nullptr);
+}
