@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "garage/car_select_menu.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 #include "state/cash.h"
 #include "support/game_harness.h"
@@ -176,4 +178,74 @@ TEST(Garage, NavigationClosesAnOpenTuningPanelAndTheToggleKeepsItsState) {
                        "expect-shown TuningPanel11\n"),
               0)
         << g.err.str();
+}
+
+TEST(Wallet, ABuyWithNoBrowserToUnlockTheCarTakesNoMoney) {
+    Game g;
+    g.open();
+    // A wallet on its own object: no car browser beside it to unlock the slot.
+    auto& wallet = g.scene().createObject("LoneWallet").addComponent<Cash>();
+    g.frames(1);
+    wallet.Money = 20000;
+    wallet.BuyVehicle(3);
+    EXPECT_EQ(wallet.Money, 20000);
+    EXPECT_EQ(g.store->GetInt("locked3"), 0);
+}
+
+namespace {
+
+// A press and release at a window pixel (origin top-left), as the window's input step sends them.
+void clickAt(Game& g, glm::vec2 px) {
+    const glm::ivec2 window(1920, 1080);
+    UiLayout layout;
+    UiEventSystem ui;
+    layout.build(g.scene(), window);
+    for (auto kind : {UiEvent::Kind::PointerDown, UiEvent::Kind::PointerUp}) {
+        UiEvent e;
+        e.kind = kind;
+        e.position = px;
+        ui.handle(layout, e);
+    }
+}
+
+}  // namespace
+
+TEST(Garage, TheHandOverScreensTakeTheInputMeantForTheControlsBeneathThem) {
+    // Centres of controls on a 1920x1080 window: the > arrow and the free-cash advert.
+    const glm::vec2 nextArrow(1920 - 110, 540);
+    const glm::vec2 freeCash(1920 - 230, 170);
+    const struct {
+        const char* what;
+        int framesAfterDrive;  // 1: the black screen, 121: the loading screen
+        std::function<void(Game&)> input;
+    } cases[] = {
+        {"two clicks on > on the black screen", 1,
+         [&](Game& g) {
+             clickAt(g, nextArrow);
+             g.frames(1);
+             clickAt(g, nextArrow);
+         }},
+        {"the next key on the black screen", 1, [](Game& g) { ASSERT_EQ(g.script("tap next"), 0); }},
+        {"the next key on the loading screen", 121, [](Game& g) { ASSERT_EQ(g.script("tap next"), 0); }},
+        {"a click on the free-cash advert on the loading screen", 121,
+         [&](Game& g) { clickAt(g, freeCash); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.open();
+        ASSERT_EQ(g.script("press PlayVeh1"), 0) << g.err.str();
+        g.frames(c.framesAfterDrive);
+        ASSERT_TRUE(shown(g.scene(), "BlackScreen") || shown(g.scene(), "LoadingScreen"));
+        c.input(g);
+        g.frames(1);
+        EXPECT_LE(g.scene().first<CarSelectMenu>()->CarSelView, 1);
+        EXPECT_EQ(g.store->GetInt("carselview"), 0);
+        EXPECT_FALSE(g.ads.showing());
+    }
+    // Once the garage is back the same click reaches the arrow.
+    Game g;
+    g.open();
+    clickAt(g, nextArrow);
+    EXPECT_EQ(g.scene().first<CarSelectMenu>()->CarSelView, 2);
 }
