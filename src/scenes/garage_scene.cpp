@@ -5,6 +5,7 @@
 #include "ads/watch_ad_vehicle2.h"
 #include "customisation/car_accessories.h"
 #include "garage/car_select_menu.h"
+#include "garage/price_tag.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
@@ -117,9 +118,14 @@ void buildGarageScene(Scene& scene) {
         ui::buttonOf(select).bind(menu, n("PlayVeh", k));
         select.addComponent<ActionShortcut>().action = "select";
 
+        // The tuning panel stands in for the information panel, so it carries the car's name, and
+        // it starts right of the < arrow so that arrow stays in reach.
         GameObject& tuningPanel =
-            ui::panel(scene, hud, n("TuningPanel", k), {{0, 1}, {330, -520}, {560, 640}});
-        ui::label(scene, tuningPanel, "Title", {{0.5f, 1}, {0, -50}, {520, 60}}, "TUNING", 48);
+            ui::panel(scene, hud, n("TuningPanel", k), {{0, 1}, {450, -345}, {480, 600}});
+        ui::label(scene, tuningPanel, "CarName", {{0.5f, 1}, {0, -55}, {440, 70}}, car.name, 52,
+                  TextAlign::Left, ui::kAccent);
+        ui::label(scene, tuningPanel, "Title", {{0.5f, 1}, {0, -115}, {440, 50}}, "TUNING", 34,
+                  TextAlign::Left);
         GameObject& tuningBut =
             ui::button(scene, hud, n("TuningBut", k), {{1, 0}, {-250, 110}, {340, 110}}, "TUNING");
         auto& toggle = tuningBut.addComponent<TuningButPress>();
@@ -143,16 +149,23 @@ void buildGarageScene(Scene& scene) {
             ui::label(scene, lockedMarker, "LockedText", {{0, 0.5f}, {160, 30}, {280, 50}}, "LOCKED", 38);
             const std::int32_t price = Cash::vehiclePrice(k);
             if (price > 0) {
-                ui::label(scene, lockedMarker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
-                          std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
+                GameObject& priceText =
+                    ui::label(scene, lockedMarker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
+                              std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
+                auto& tag = priceText.addComponent<PriceTag>();
+                tag.Wallet = ObjectRef(menuObj);
+                tag.price = price;
+                tag.normalColor = ui::kAccent;
+                tag.warningColor = ui::kWarning;
                 GameObject& buy =
                     ui::button(scene, lockedMarker, "BuyButton",
                                {{1, 0.5f}, {k == 2 ? -440.0f : -160.0f, 0}, {260, 100}}, "BUY", ui::kAccent);
                 ui::buttonOf(buy).bind(cash, n("BuyVehicle", k));
             }
             if (k == 2) {
-                GameObject& ad = ui::button(scene, lockedMarker, "WatchAdButton",
-                                            {{1, 0.5f}, {-160, 0}, {260, 100}}, "WATCH AD");
+                GameObject& ad =
+                    ui::button(scene, lockedMarker, "WatchAdButton", {{1, 0.5f}, {-160, 0}, {260, 100}},
+                               "WATCH AD", ui::kButtonOnPanel);
                 ui::buttonOf(ad).bind(watchAd, "UnlockVeh2");
             }
             menu.Locked[k] = ObjectRef(lockedMarker);

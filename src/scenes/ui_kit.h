@@ -14,6 +14,10 @@ inline constexpr glm::vec4 kPanel{0.08f, 0.09f, 0.12f, 0.82f};
 inline constexpr glm::vec4 kAccent{0.98f, 0.62f, 0.12f, 1.0f};
 inline constexpr glm::vec4 kButton{0.16f, 0.18f, 0.24f, 0.92f};
 inline constexpr glm::vec4 kText{0.96f, 0.96f, 0.98f, 1.0f};
+/// A button's face where it sits on a panel: kButton would all but vanish into the panel.
+inline constexpr glm::vec4 kButtonOnPanel{0.27f, 0.30f, 0.39f, 1.0f};
+/// Text that warns (a price the balance does not cover).
+inline constexpr glm::vec4 kWarning{0.96f, 0.26f, 0.21f, 1.0f};
 
 /// Where an element sits: an anchor in its parent, the offset of its centre from it, a size.
 struct Place {

@@ -57,10 +57,13 @@ void Cash::BuyVehicle(int slot) {
     if (price <= 0 || Money < price) return;
     // A second press (or a stale control) must not charge for a car the player already owns.
     if (store().GetInt("locked" + std::to_string(slot)) == 1) return;
+    // Without the browser beside it nothing would unlock the car the money pays for.
+    auto* menu = gameObject().getComponent<CarSelectMenu>();
+    if (!menu) return;
     // The unlock and the payment land on disk together, so a crash between them can neither
     // give a free car nor take the money without the car.
     store().batch([&] {
-        if (auto* menu = gameObject().getComponent<CarSelectMenu>()) menu->confirmbuyveh(slot);
+        menu->confirmbuyveh(slot);
         Money -= price;
         save();
     });

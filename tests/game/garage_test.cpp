@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "garage/car_select_menu.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
+#include "scenes/car_catalogue.h"
 #include "state/cash.h"
 #include "support/game_harness.h"
 
@@ -176,4 +179,156 @@ TEST(Garage, NavigationClosesAnOpenTuningPanelAndTheToggleKeepsItsState) {
                        "expect-shown TuningPanel11\n"),
               0)
         << g.err.str();
+}
+
+TEST(Wallet, ABuyWithNoBrowserToUnlockTheCarTakesNoMoney) {
+    Game g;
+    g.open();
+    // A wallet on its own object: no car browser beside it to unlock the slot.
+    auto& wallet = g.scene().createObject("LoneWallet").addComponent<Cash>();
+    g.frames(1);
+    wallet.Money = 20000;
+    wallet.BuyVehicle(3);
+    EXPECT_EQ(wallet.Money, 20000);
+    EXPECT_EQ(g.store->GetInt("locked3"), 0);
+}
+
+namespace {
+
+// A press and release at a window pixel (origin top-left), as the window's input step sends them.
+void clickAt(Game& g, glm::vec2 px) {
+    const glm::ivec2 window(1920, 1080);
+    UiLayout layout;
+    UiEventSystem ui;
+    layout.build(g.scene(), window);
+    for (auto kind : {UiEvent::Kind::PointerDown, UiEvent::Kind::PointerUp}) {
+        UiEvent e;
+        e.kind = kind;
+        e.position = px;
+        ui.handle(layout, e);
+    }
+}
+
+}  // namespace
+
+TEST(Garage, TheHandOverScreensTakeTheInputMeantForTheControlsBeneathThem) {
+    // Centres of controls on a 1920x1080 window: the > arrow and the free-cash advert.
+    const glm::vec2 nextArrow(1920 - 110, 540);
+    const glm::vec2 freeCash(1920 - 230, 170);
+    const struct {
+        const char* what;
+        int framesAfterDrive;  // 1: the black screen, 121: the loading screen
+        std::function<void(Game&)> input;
+    } cases[] = {
+        {"two clicks on > on the black screen", 1,
+         [&](Game& g) {
+             clickAt(g, nextArrow);
+             g.frames(1);
+             clickAt(g, nextArrow);
+         }},
+        {"the next key on the black screen", 1, [](Game& g) { ASSERT_EQ(g.script("tap next"), 0); }},
+        {"the next key on the loading screen", 121, [](Game& g) { ASSERT_EQ(g.script("tap next"), 0); }},
+        {"a click on the free-cash advert on the loading screen", 121,
+         [&](Game& g) { clickAt(g, freeCash); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.open();
+        ASSERT_EQ(g.script("press PlayVeh1"), 0) << g.err.str();
+        g.frames(c.framesAfterDrive);
+        ASSERT_TRUE(shown(g.scene(), "BlackScreen") || shown(g.scene(), "LoadingScreen"));
+        c.input(g);
+        g.frames(1);
+        EXPECT_LE(g.scene().first<CarSelectMenu>()->CarSelView, 1);
+        EXPECT_EQ(g.store->GetInt("carselview"), 0);
+        EXPECT_FALSE(g.ads.showing());
+    }
+    // Once the garage is back the same click reaches the arrow.
+    Game g;
+    g.open();
+    clickAt(g, nextArrow);
+    EXPECT_EQ(g.scene().first<CarSelectMenu>()->CarSelView, 2);
+}
+
+TEST(Garage, APriceTheBalanceDoesNotCoverIsDrawnInAWarningColour) {
+    const glm::vec4 normal(0.98f, 0.62f, 0.12f, 1.0f);  // the accent every price starts in
+    // Slot 2 costs 1000$, slot 13 68000$.
+    const struct {
+        std::int32_t cash;
+        int slot;
+        bool warns;
+    } cases[] = {{999, 2, true}, {1000, 2, false}, {67999, 13, true}, {250000, 13, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cash) + "$ at slot " + std::to_string(c.slot));
+        Game g;
+        g.store->SetInt("Cash", c.cash);
+        g.store->SetInt("carselview", c.slot);
+        g.open();
+        g.frames(1);
+        const Label* price =
+            g.scene().find("Locked" + std::to_string(c.slot) + "/PriceText")->getComponent<Label>();
+        EXPECT_EQ(price->color != normal, c.warns);
+    }
+    // The colour follows the balance as it changes.
+    Game g;
+    g.store->SetInt("Cash", 700);
+    g.store->SetInt("carselview", 2);
+    g.open();
+    const Label* price = g.scene().find("Locked2/PriceText")->getComponent<Label>();
+    g.frames(1);
+    EXPECT_NE(price->color, normal);
+    ASSERT_EQ(g.script("call Cash Add1000\nframes 1"), 0) << g.err.str();  // +400$
+    EXPECT_EQ(price->color, normal);
+}
+
+namespace {
+
+bool overlap(const UiBox& a, const UiBox& b) {
+    return glm::all(glm::lessThan(a.min, b.max)) && glm::all(glm::lessThan(b.min, a.max));
+}
+
+float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+}  // namespace
+
+TEST(Garage, AnOpenTuningPanelLeavesTheBackArrowFreeAndKeepsTheCarsName) {
+    for (const glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2340, 1080)}) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        Game g;
+        g.store->SetInt("locked5", 1);
+        g.store->SetInt("carselview", 5);
+        g.open();
+        ASSERT_EQ(g.script("press OpenCloseTuningCarPanel\nexpect-shown TuningPanel5"), 0) << g.err.str();
+        UiLayout layout;
+        layout.build(g.scene(), window);
+        const UiElement* panel = layout.find(g.scene().find("TuningPanel5"));
+        const UiElement* back = layout.find(g.scene().find("Back4"));
+        ASSERT_TRUE(panel && back);
+        EXPECT_FALSE(overlap(panel->box, back->box));
+        bool nameShown = false;
+        for (const UiElement& e : layout.elements())
+            if (const Label* l = e.object->getComponent<Label>(); l && l->text == carInfo(5).name)
+                nameShown = true;
+        EXPECT_TRUE(nameShown);
+    }
+}
+
+TEST(Garage, EveryButtonOnAPanelStandsOutFromIt) {
+    // A face about as dark as the panel beneath it reads as plain text, not as something to press.
+    constexpr float kMinContrast = 0.12f;
+    Game g;
+    g.store->SetInt("carselview", 2);  // the locked strip with BUY and WATCH AD
+    g.open();
+    int checked = 0;
+    for (Button* b : g.scene().all<Button>()) {
+        GameObject* parent = b->gameObject().parent();
+        const Image* panel = parent ? parent->getComponent<Image>() : nullptr;
+        const Image* face = b->gameObject().getComponent<Image>();
+        if (!panel || !face) continue;
+        ++checked;
+        EXPECT_GE(std::abs(luminance(face->color) - luminance(panel->color)), kMinContrast)
+            << b->gameObject().name();
+    }
+    EXPECT_GE(checked, 2);
 }

@@ -62,25 +62,46 @@ TEST_F(GarageWindow, TheDisplayedCarIsWhereTheCameraLooksAndWearsItsBodyMaterial
         << "the same pixels follow the shared material";
 }
 
+// A left click at a fraction of the window, origin top-left.
+void click(SDL_Window* w, glm::ivec2 size, glm::vec2 at) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(w);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(static_cast<float>(size.x) * at.x);
+        e.button.y = static_cast<int>(static_cast<float>(size.y) * at.y);
+        SDL_PushEvent(&e);
+    }
+}
+
+// The arrow sits 110 reference pixels in from the right edge, half way up.
+constexpr glm::vec2 kNextArrow(1.0f - 110.0f / 1920.0f, 0.5f);
+
 TEST_F(GarageWindow, ClickingTheNextArrowShowsTheNextCar) {
     openGarage();
     auto* menu = engine.activeScene()->first<CarSelectMenu>();
     ASSERT_NE(menu, nullptr);
-    // The arrow sits 110 reference pixels in from the right edge, half way up.
-    const glm::ivec2 px(static_cast<int>(size.x * (1.0f - 110.0f / 1920.0f)), size.y / 2);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(window->sdl());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = px.x;
-        e.button.y = px.y;
-        SDL_PushEvent(&e);
-    }
+    click(window->sdl(), size, kNextArrow);
     frames(2);
     EXPECT_EQ(menu->CarSelView, 2);
     EXPECT_EQ(store.GetInt("carselview"), 2);
+}
+
+TEST_F(GarageWindow, ClicksOnTheBlackScreenAfterDriveDoNotReachTheArrowBeneath) {
+    openGarage();
+    auto* menu = engine.activeScene()->first<CarSelectMenu>();
+    ASSERT_NE(menu, nullptr);
+    click(window->sdl(), size, {0.5f, 1.0f - 110.0f / 1080.0f});  // DRIVE
+    frames(2);
+    ASSERT_TRUE(engine.activeScene()->find("BlackScreen")->activeInHierarchy());
+    for (int i = 0; i < 2; ++i) {
+        click(window->sdl(), size, kNextArrow);
+        frames(2);
+    }
+    EXPECT_LE(menu->CarSelView, 1);
+    EXPECT_EQ(store.GetInt("carselview"), 0);
 }
 
 }  // namespace

@@ -123,6 +123,35 @@ UiLayout::Hit UiLayout::hit(const glm::vec2& p) const {
     return {};
 }
 
+namespace {
+
+bool isAncestor(const GameObject& a, const GameObject& o) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p == &a) return true;
+    return false;
+}
+
+bool encloses(const UiBox& outer, const UiBox& inner) {
+    return glm::all(glm::lessThanEqual(outer.min, inner.min)) &&
+           glm::all(glm::greaterThanEqual(outer.max, inner.max));
+}
+
+}  // namespace
+
+bool UiLayout::covered(const GameObject& object) const {
+    auto it = std::find_if(m_elements.begin(), m_elements.end(),
+                           [&](const UiElement& e) { return e.object == &object; });
+    if (it == m_elements.end()) return false;
+    const UiElement& target = *it;
+    // Everything after it in draw order is drawn over it; its own children are part of it.
+    for (++it; it != m_elements.end(); ++it) {
+        const GameObject& o = *it->object;
+        if (o.getComponent<Canvas>() || !catchesPointer(o) || isAncestor(object, o)) continue;
+        if (encloses(it->box, target.box)) return true;
+    }
+    return false;
+}
+
 void popUtf8(std::string& text) {
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text.back());

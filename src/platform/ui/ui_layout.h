@@ -57,6 +57,9 @@ class UiLayout {
         GameObject* control = nullptr;  ///< it or its nearest parent with a control, if any
     };
     Hit hit(const glm::vec2& windowTopLeft) const;
+    /// Whether an element that catches pointers is drawn over the whole of `object` (a shown
+    /// full-screen panel), so that nothing the player does should reach it.
+    bool covered(const GameObject& object) const;
 
   private:
     void visit(GameObject& o, const UiBox& parent, int canvas);

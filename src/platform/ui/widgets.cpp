@@ -2,8 +2,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/ui/ui_layout.h"
 
 namespace gd {
+
+namespace {
+// The window size a keyboard shortcut's layout is checked at when no window is known.
+constexpr glm::ivec2 kShortcutLayoutSize{1920, 1080};
+}  // namespace
 
 Button& Button::bind(Component& target, const std::string& op) {
     onClick.emplace_back(target, op, target.engine().types());
@@ -43,6 +49,11 @@ void Button::onCloned(const CloneMap& map) {
 
 void ActionShortcut::update() {
     if (action.empty() || !engine().input().pressed(action)) return;
+    // A key must not reach a control the player cannot see or click (one under a full-screen
+    // panel). Full-screen panels cover it at any size, so the reference size serves headless too.
+    UiLayout layout;
+    layout.build(scene(), kShortcutLayoutSize);
+    if (layout.covered(gameObject())) return;
     if (auto* b = gameObject().getComponent<Button>(); b && b->interactable) b->click();
 }
 
