@@ -164,10 +164,14 @@ void buildGameplayScene(Scene& scene) {
     GameObject& garageBut = ui::button(scene, top, "GarageBut", {{0, 0.5f}, {120, 0}, {200, 90}}, "GARAGE");
     ui::buttonOf(garageBut).bind(back, "LoadGarage");
 
-    // The enter/exit package's canvas: shown while the car stands (almost) still.
+    // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
+    // the car does not exist yet, so it holds a notice and no control: a button that does nothing
+    // would only puzzle the player.
     GameObject& enterExit = ui::canvas(scene, "EnterExitCanvas", 2);
     enterExit.setTag(VehicleController::kEnterExitCanvasTag);
-    ui::button(scene, enterExit, "EnterExitBut", {{1, 0.5f}, {-120, 120}, {200, 110}}, "EXIT");
+    GameObject& notice = ui::panel(scene, enterExit, "EnterExitNotice", {{1, 0.5f}, {-120, 120}, {200, 80}});
+    notice.getComponent<Image>()->raycastTarget = false;
+    ui::label(scene, notice, "Caption", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "STOPPED", 34);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

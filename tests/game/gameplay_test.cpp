@@ -235,6 +235,38 @@ TEST(Driving, ReverseCameraFollowsTheGearbox) {
     EXPECT_TRUE(rearHidden());
 }
 
+// The car never beeps in reverse: not even for the step in which reverse engages, and its
+// source never plays.
+TEST(Driving, ReversingMakesNoSoundOnAnyFrame) {
+    Drive d(6);
+    d.g.frames(30);
+    VehicleController& car = d.car();
+    auto& beeper = *car.reversingSound.get()->getComponent<AudioSource>();
+    d.g.engine.input().actions["brake"] = 1.0f;
+    bool reversed = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        d.g.frames(1);
+        reversed = reversed || car.direction == -1;
+        ASSERT_FALSE(car.reversingSoundOn) << "frame " << frame;
+        ASSERT_FALSE(beeper.isPlaying()) << "frame " << frame;
+    }
+    EXPECT_TRUE(reversed);
+}
+
+// Backing up at full pedal for twenty seconds settles at the reverse limit, well below what
+// the reverse ratio would let the engine reach.
+TEST(Driving, ReverseIsLimitedToARealCarsSpeed) {
+    for (int slot : {1, 11}) {
+        SCOPED_TRACE(slot);
+        Drive d(slot);
+        d.g.frames(30);
+        d.hold("brake", 1200);  // at a standstill the brake selects reverse, then drives backwards
+        EXPECT_EQ(d.car().direction, -1);
+        EXPECT_GT(d.car().speed, kMaxReverseKmh - 5.0f);
+        EXPECT_LT(d.car().speed, kMaxReverseKmh + 2.0f);
+    }
+}
+
 TEST(Driving, EnterExitCanvasFollowsTheSpeedAfterOneSecond) {
     Drive d(1);
     VehicleController& car = d.car();
@@ -249,6 +281,15 @@ TEST(Driving, EnterExitCanvasFollowsTheSpeedAfterOneSecond) {
         car.speed = kmh;
         d.g.frames(1);
         EXPECT_EQ(d.shown("EnterExitCanvas"), shown) << kmh << " km/h";
+    }
+    // Getting out of the car does not exist yet: the canvas is a notice, with no control on it.
+    ASSERT_NE(car.EnterExitCanvas.get(), nullptr);
+    std::vector<GameObject*> below{car.EnterExitCanvas.get()};
+    while (!below.empty()) {
+        GameObject* o = below.back();
+        below.pop_back();
+        EXPECT_EQ(o->getComponent<Button>(), nullptr) << o->name();
+        for (GameObject* c : o->children()) below.push_back(c);
     }
 }
 
