@@ -15,6 +15,7 @@
 #include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/gameplay_scene.h"
@@ -381,6 +382,53 @@ TEST(Accessories, PlateTypedInTheGarageShowsOnEveryCar) {
                        "expect-text Vehicle2/LicensePlateObj \"\""),
               0)
         << g.err.str();
+}
+
+// Back in the garage after a drive, the plate field edits the saved plate like any text field:
+// a click keeps the text, typing appends, Escape restores it, Return saves what is shown.
+TEST(Accessories, PlateFieldEditsTheSavedPlate) {
+    struct Case {
+        const char* what;
+        std::vector<UiEvent> keys;
+        std::string shown, saved;
+    };
+    const UiEvent back{UiEvent::Kind::Backspace, 0, {}, {}};
+    const UiEvent esc{UiEvent::Kind::Cancel, 0, {}, {}};
+    const UiEvent ret{UiEvent::Kind::Submit, 0, {}, {}};
+    auto typed = [](const char* t) { return UiEvent{UiEvent::Kind::Text, 0, {}, t}; };
+    const Case cases[] = {
+        {"return alone keeps the plate", {ret}, "GD 26", "GD 26"},
+        {"typing appends", {typed("X"), ret}, "GD 26X", "GD 26X"},
+        {"backspace deletes the last", {back, back, typed("7"), ret}, "GD 7", "GD 7"},
+        {"escape restores", {back, back, back, typed("Q"), esc}, "GD 26", "GD 26"},
+        {"emptied on purpose", {back, back, back, back, back, ret}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.store->SetString("licensepl", "GD 26");
+        g.open(1);
+        g.frames(1);
+        g.open(0);
+        g.frames(1);
+        GameObject& field = *g.scene().find("user_input");
+        EXPECT_EQ(field.getComponent<InputField>()->text, "GD 26") << "the field shows the saved plate";
+        UiLayout layout;
+        layout.build(g.scene(), {1920, 1080});
+        const UiElement* at = layout.find(&field);
+        ASSERT_NE(at, nullptr);
+        const glm::vec2 centre = (at->box.min + at->box.max) * 0.5f;
+        const glm::vec2 pointer(centre.x, 1080.0f - centre.y);  // pointer events count from the top
+        UiEventSystem events;
+        events.handle(layout, {UiEvent::Kind::PointerDown, 0, pointer, {}});
+        events.handle(layout, {UiEvent::Kind::PointerUp, 0, pointer, {}});
+        ASSERT_EQ(events.focused(), field.getComponent<InputField>());
+        EXPECT_EQ(field.getComponent<InputField>()->editing, "GD 26") << "a click wipes nothing";
+        for (const UiEvent& e : c.keys) events.handle(layout, e);
+        EXPECT_EQ(field.getComponent<InputField>()->text, c.shown);
+        EXPECT_EQ(g.store->GetString("licensepl"), c.saved);
+        EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, c.saved);
+    }
 }
 
 TEST(Accessories, PlateSurvivesARestart) {
