@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -429,6 +431,22 @@ TEST(Accessories, PlateFieldEditsTheSavedPlate) {
         EXPECT_EQ(g.store->GetString("licensepl"), c.saved);
         EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, c.saved);
     }
+}
+
+// The plate field's text is read against the box it is typed in: light on dark or dark on light.
+TEST(Accessories, PlateFieldTextStandsOutFromItsBox) {
+    Game g;
+    g.open(0);
+    GameObject& field = *g.scene().find("user_input");
+    // Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+    auto luminance = [](glm::vec4 c) {
+        auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float ink = luminance(field.getComponent<InputField>()->textColor);
+    const float box = luminance(field.getComponent<Image>()->color);
+    const float contrast = (std::max(ink, box) + 0.05f) / (std::min(ink, box) + 0.05f);
+    EXPECT_GE(contrast, 4.5f);
 }
 
 TEST(Accessories, PlateSurvivesARestart) {
