@@ -289,8 +289,9 @@ class WindowApp {
         GuiStyle hint;
         hint.fontSize = 16.0f;
         hint.color = {1.0f, 1.0f, 1.0f, 0.7f};
-        hint.align = TextAlign::Right;
-        out.push_back({{s.x - 190.0f, 6.0f, 180.0f, 22.0f}, "F1: controls", hint});
+        // Top centre: the corners hold the screens' own controls (VIEW, the wallet).
+        hint.align = TextAlign::Center;
+        out.push_back({{s.x * 0.5f - 90.0f, 4.0f, 180.0f, 20.0f}, "F1: controls", hint});
         if (m_showStats) {
             double sum = 0.0;
             double worst = 0.0;

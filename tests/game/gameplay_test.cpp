@@ -346,6 +346,22 @@ TEST(Views, CycleWritesCamNarrowsTheCockpitViewAndOffersCabinLights) {
     EXPECT_EQ(cam.cameraMode, M::WHEEL);
 }
 
+// On a wide phone screen the cabin-light column lines up under GARAGE instead of hugging the
+// screen's edge, where rounded corners and the camera cut-out are.
+TEST(Views, CabinLightColumnIsInsetAsTheTopRowIs) {
+    Drive d(1);
+    d.g.scene().first<VehicleCamera>()->ChangeCamera();  // the hood view shows the cabin lights
+    for (glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2340, 1080)}) {
+        SCOPED_TRACE(window.x);
+        UiLayout layout;
+        layout.build(d.g.scene(), window);
+        const UiElement* garage = layout.find(d.g.scene().find("GarageBut"));
+        const UiElement* red = layout.find(d.g.scene().find("CabinRED"));
+        ASSERT_TRUE(garage && red);
+        EXPECT_NEAR(red->box.min.x, garage->box.min.x, 1.0f);
+    }
+}
+
 TEST(Accessories, LedSetsFollowTheSavedChoice) {
     const std::pair<int, int> cases[] = {{5, 5}, {3, 3}, {0, 0}, {7, 0}};
     for (auto [ledd, lit] : cases) {
