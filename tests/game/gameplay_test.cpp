@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window_app.h"
 #include "customisation/car_accessories.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
@@ -359,6 +360,36 @@ TEST(Views, CabinLightColumnIsInsetAsTheTopRowIs) {
         const UiElement* red = layout.find(d.g.scene().find("CabinRED"));
         ASSERT_TRUE(garage && red);
         EXPECT_NEAR(red->box.min.x, garage->box.min.x, 1.0f);
+    }
+}
+
+// The window's "F1: controls" hint overlaps none of the controls and pictures at the top of the
+// garage and the driving screen, on a laptop, a desktop and a wide phone.
+TEST(Views, HelpHintClearsTheTopControls) {
+    Game g;
+    g.store->SetInt("carsel", 1);
+    auto overlaps = [](glm::vec4 hint, const UiBox& box, glm::ivec2 window) {
+        const float top = static_cast<float>(window.y) - box.max.y;  // the hint counts from the top
+        const float bottom = static_cast<float>(window.y) - box.min.y;
+        return hint.x < box.max.x && box.min.x < hint.x + hint.z && hint.y < bottom && top < hint.y + hint.w;
+    };
+    const std::pair<int, std::vector<const char*>> screens[] = {
+        {0, {"MoneyText", "FreeCashbut"}},
+        {1, {"ChangeCameraBut", "GarageBut", "BackCam_RenderTex"}},
+    };
+    for (const auto& [scene, names] : screens) {
+        g.open(scene);
+        if (GameObject* rear = g.scene().find("BackCam_RenderTex")) rear->setActive(true);
+        for (glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2340, 1080)}) {
+            UiLayout layout;
+            layout.build(g.scene(), window);
+            const glm::vec4 hint = helpHintRect(glm::vec2(window));
+            for (const char* name : names) {
+                const UiElement* e = layout.find(g.scene().find(name));
+                ASSERT_NE(e, nullptr) << name;
+                EXPECT_FALSE(overlaps(hint, e->box, window)) << name << " at " << window.x << "x" << window.y;
+            }
+        }
     }
 }
 
