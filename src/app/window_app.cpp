@@ -385,8 +385,8 @@ class WindowApp {
         GuiStyle hint;
         hint.fontSize = 16.0f;
         hint.color = {1.0f, 1.0f, 1.0f, 0.7f};
-        hint.align = TextAlign::Right;
-        out.push_back({{s.x - 190.0f, 6.0f, 180.0f, 22.0f}, "F1: controls", hint});
+        hint.align = TextAlign::Center;
+        out.push_back({helpHintRect(s), "F1: controls", hint});
         if (m_showStats) {
             double sum = 0.0;
             double worst = 0.0;
@@ -457,6 +457,12 @@ class WindowApp {
 };
 
 }  // namespace
+
+glm::vec4 helpHintRect(glm::vec2 window) {
+    // Top centre, above the rear view: the corners hold the screens' own controls (VIEW, the wallet).
+    constexpr float kWidth = 180.0f, kHeight = 20.0f, kTop = 4.0f;
+    return {window.x * 0.5f - kWidth / 2, kTop, kWidth, kHeight};
+}
 
 int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,
                  const WindowAppOptions& options, std::ostream& out, std::ostream& err) {

@@ -32,6 +32,10 @@ extern const char* const kWindowUsage;
 /// when `argv[i]` is some other option, -1 for a bad value (the reason in `error`).
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& options, std::string& error);
 
+/// Where the "F1: controls" hint sits in a window of this size: x, y from the top-left, width,
+/// height, in window pixels.
+glm::vec4 helpHintRect(glm::vec2 window);
+
 /// Runs the game in a window until it is closed (or the script ends), with the save's notices
 /// drawn over every scene; returns the exit code.
 int runWindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,

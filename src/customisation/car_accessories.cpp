@@ -55,6 +55,10 @@ void LicensePlate::start() {
     GameObject* plate = scene().findWithTag("LicensePlate");
     LicensePlateObj = ObjectRef(plate);
     applyTo(plate, licensepl);
+    // The field starts from the saved plate, so editing it changes that text instead of
+    // starting afresh, and Return alone keeps the plate.
+    if (GameObject* input = user_input.get())
+        if (auto* field = input->getComponent<InputField>()) field->text = licensepl;
 }
 
 void LicensePlate::update() {

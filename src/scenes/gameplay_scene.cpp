@@ -30,6 +30,14 @@ namespace {
 
 constexpr float kRoadWidth = 16.0f;
 constexpr float kLoopRadius = 220.0f;  // the bends that close the straight into a loop
+// The top row of HUD buttons spans this much of the reference width, centred, so on wide phone
+// screens it stays clear of the rounded corners and the camera cut-out.
+constexpr float kTopRowWidth = 1900.0f;
+constexpr float kCornerButtonWidth = 200.0f;
+constexpr float kCornerButtonInset = 120.0f;  // centre of GARAGE / VIEW from the row's ends
+// Left edge of GARAGE, from the screen's centre: the column below it lines up with it.
+constexpr float kTopRowLeftEdge = -kTopRowWidth / 2 + kCornerButtonInset - kCornerButtonWidth / 2;
+constexpr glm::vec2 kCabinColumnSize{260.0f, 420.0f};
 
 void buildWorld(Scene& scene) {
     meshes::sunAndSky(scene, {45, -35, 0}, 1.0f, {0.4f, 0.42f, 0.48f});
@@ -133,7 +141,8 @@ void buildGameplayScene(Scene& scene) {
     wheel.addComponent<DrivingButton>().buttonType = DrivingButton::ButtonType::SteeringWheel;
     spawner.UI_Steering = ObjectRef(wheel);
 
-    GameObject& rear = ui::group(scene, hud, "RearView", {{0.5f, 1}, {0, -120}, {480, 220}});
+    // Far enough down to leave the window's help hint above it readable.
+    GameObject& rear = ui::group(scene, hud, "RearView", {{0.5f, 1}, {0, -150}, {480, 220}});
     auto& rearUi = rear.addComponent<ActiateBackCamUI>();
     GameObject& rearPanel =
         ui::panel(scene, rear, "BackCam_RenderTex", {{0.5f, 0.5f}, {0, 0}, {480, 220}}, {1, 1, 1, 1});
@@ -142,11 +151,14 @@ void buildGameplayScene(Scene& scene) {
     rearPanel.hide();
     rearUi.BackCam_RenderTex = ObjectRef(rearPanel);
 
-    GameObject& cabin = ui::group(scene, hud, "CabinLights", {{0, 1}, {200, -330}, {300, 420}});
+    // The cabin-light column hangs below GARAGE, inset from the screen's edge as the top row is.
+    GameObject& cabin =
+        ui::group(scene, hud, "CabinLights",
+                  {{0.5f, 1}, {kTopRowLeftEdge + kCabinColumnSize.x / 2, -330}, kCabinColumnSize});
     auto& cabinScript = cabin.addComponent<CabinLightsScript>();
     auto& interior = cabin.addComponent<Interior>();
     GameObject& cabinButtons =
-        ui::group(scene, cabin, "CabinLightButtons", {{0.5f, 0.5f}, {0, 0}, {300, 420}});
+        ui::group(scene, cabin, "CabinLightButtons", {{0.5f, 0.5f}, {0, 0}, kCabinColumnSize});
     const char* ops[5] = {"SetRed", "SetBlue", "SetGreen", "SetYellow", "SetOff"};
     const char* captions[5] = {"RED", "BLUE", "GREEN", "YELLOW", "OFF"};
     for (int i = 0; i < 5; ++i) {
@@ -157,17 +169,23 @@ void buildGameplayScene(Scene& scene) {
     cabinButtons.hide();
     interior.CabinLightButtons = ObjectRef(cabinButtons);
 
-    GameObject& top = ui::group(scene, hud, "TopButtons", {{0.5f, 1}, {0, -60}, {1900, 100}});
-    GameObject& camBut = ui::button(scene, top, "ChangeCameraBut", {{1, 0.5f}, {-120, 0}, {200, 90}}, "VIEW");
+    GameObject& top = ui::group(scene, hud, "TopButtons", {{0.5f, 1}, {0, -60}, {kTopRowWidth, 100}});
+    GameObject& camBut = ui::button(scene, top, "ChangeCameraBut",
+                                    {{1, 0.5f}, {-kCornerButtonInset, 0}, {kCornerButtonWidth, 90}}, "VIEW");
     ui::buttonOf(camBut).bind(vcam, "ChangeCamera");
     auto& back = scene.createObject("ReturnToGarage").addComponent<ReturnToGarage>();
-    GameObject& garageBut = ui::button(scene, top, "GarageBut", {{0, 0.5f}, {120, 0}, {200, 90}}, "GARAGE");
+    GameObject& garageBut = ui::button(
+        scene, top, "GarageBut", {{0, 0.5f}, {kCornerButtonInset, 0}, {kCornerButtonWidth, 90}}, "GARAGE");
     ui::buttonOf(garageBut).bind(back, "LoadGarage");
 
-    // The enter/exit package's canvas: shown while the car stands (almost) still.
+    // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
+    // the car does not exist yet, so it holds a notice and no control: a button that does nothing
+    // would only puzzle the player.
     GameObject& enterExit = ui::canvas(scene, "EnterExitCanvas", 2);
     enterExit.setTag(VehicleController::kEnterExitCanvasTag);
-    ui::button(scene, enterExit, "EnterExitBut", {{1, 0.5f}, {-120, 120}, {200, 110}}, "EXIT");
+    GameObject& notice = ui::panel(scene, enterExit, "EnterExitNotice", {{1, 0.5f}, {-120, 120}, {200, 80}});
+    notice.getComponent<Image>()->raycastTarget = false;
+    ui::label(scene, notice, "Caption", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "STOPPED", 34);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

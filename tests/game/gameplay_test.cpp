@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/window_app.h"
 #include "customisation/car_accessories.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
@@ -15,6 +18,7 @@
 #include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/gameplay_scene.h"
@@ -235,6 +239,38 @@ TEST(Driving, ReverseCameraFollowsTheGearbox) {
     EXPECT_TRUE(rearHidden());
 }
 
+// The car never beeps in reverse: not even for the step in which reverse engages, and its
+// source never plays.
+TEST(Driving, ReversingMakesNoSoundOnAnyFrame) {
+    Drive d(6);
+    d.g.frames(30);
+    VehicleController& car = d.car();
+    auto& beeper = *car.reversingSound.get()->getComponent<AudioSource>();
+    d.g.engine.input().actions["brake"] = 1.0f;
+    bool reversed = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        d.g.frames(1);
+        reversed = reversed || car.direction == -1;
+        ASSERT_FALSE(car.reversingSoundOn) << "frame " << frame;
+        ASSERT_FALSE(beeper.isPlaying()) << "frame " << frame;
+    }
+    EXPECT_TRUE(reversed);
+}
+
+// Backing up at full pedal for twenty seconds settles at the reverse limit, well below what
+// the reverse ratio would let the engine reach.
+TEST(Driving, ReverseIsLimitedToARealCarsSpeed) {
+    for (int slot : {1, 11}) {
+        SCOPED_TRACE(slot);
+        Drive d(slot);
+        d.g.frames(30);
+        d.hold("brake", 1200);  // at a standstill the brake selects reverse, then drives backwards
+        EXPECT_EQ(d.car().direction, -1);
+        EXPECT_GT(d.car().speed, kMaxReverseKmh - 5.0f);
+        EXPECT_LT(d.car().speed, kMaxReverseKmh + 2.0f);
+    }
+}
+
 TEST(Driving, EnterExitCanvasFollowsTheSpeedAfterOneSecond) {
     Drive d(1);
     VehicleController& car = d.car();
@@ -249,6 +285,15 @@ TEST(Driving, EnterExitCanvasFollowsTheSpeedAfterOneSecond) {
         car.speed = kmh;
         d.g.frames(1);
         EXPECT_EQ(d.shown("EnterExitCanvas"), shown) << kmh << " km/h";
+    }
+    // Getting out of the car does not exist yet: the canvas is a notice, with no control on it.
+    ASSERT_NE(car.EnterExitCanvas.get(), nullptr);
+    std::vector<GameObject*> below{car.EnterExitCanvas.get()};
+    while (!below.empty()) {
+        GameObject* o = below.back();
+        below.pop_back();
+        EXPECT_EQ(o->getComponent<Button>(), nullptr) << o->name();
+        for (GameObject* c : o->children()) below.push_back(c);
     }
 }
 
@@ -302,6 +347,52 @@ TEST(Views, CycleWritesCamNarrowsTheCockpitViewAndOffersCabinLights) {
     EXPECT_EQ(cam.cameraMode, M::WHEEL);
 }
 
+// On a wide phone screen the cabin-light column lines up under GARAGE instead of hugging the
+// screen's edge, where rounded corners and the camera cut-out are.
+TEST(Views, CabinLightColumnIsInsetAsTheTopRowIs) {
+    Drive d(1);
+    d.g.scene().first<VehicleCamera>()->ChangeCamera();  // the hood view shows the cabin lights
+    for (glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2340, 1080)}) {
+        SCOPED_TRACE(window.x);
+        UiLayout layout;
+        layout.build(d.g.scene(), window);
+        const UiElement* garage = layout.find(d.g.scene().find("GarageBut"));
+        const UiElement* red = layout.find(d.g.scene().find("CabinRED"));
+        ASSERT_TRUE(garage && red);
+        EXPECT_NEAR(red->box.min.x, garage->box.min.x, 1.0f);
+    }
+}
+
+// The window's "F1: controls" hint overlaps none of the controls and pictures at the top of the
+// garage and the driving screen, on a laptop, a desktop and a wide phone.
+TEST(Views, HelpHintClearsTheTopControls) {
+    Game g;
+    g.store->SetInt("carsel", 1);
+    auto overlaps = [](glm::vec4 hint, const UiBox& box, glm::ivec2 window) {
+        const float top = static_cast<float>(window.y) - box.max.y;  // the hint counts from the top
+        const float bottom = static_cast<float>(window.y) - box.min.y;
+        return hint.x < box.max.x && box.min.x < hint.x + hint.z && hint.y < bottom && top < hint.y + hint.w;
+    };
+    const std::pair<int, std::vector<const char*>> screens[] = {
+        {0, {"MoneyText", "FreeCashbut"}},
+        {1, {"ChangeCameraBut", "GarageBut", "BackCam_RenderTex"}},
+    };
+    for (const auto& [scene, names] : screens) {
+        g.open(scene);
+        if (GameObject* rear = g.scene().find("BackCam_RenderTex")) rear->setActive(true);
+        for (glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2340, 1080)}) {
+            UiLayout layout;
+            layout.build(g.scene(), window);
+            const glm::vec4 hint = helpHintRect(glm::vec2(window));
+            for (const char* name : names) {
+                const UiElement* e = layout.find(g.scene().find(name));
+                ASSERT_NE(e, nullptr) << name;
+                EXPECT_FALSE(overlaps(hint, e->box, window)) << name << " at " << window.x << "x" << window.y;
+            }
+        }
+    }
+}
+
 TEST(Accessories, LedSetsFollowTheSavedChoice) {
     const std::pair<int, int> cases[] = {{5, 5}, {3, 3}, {0, 0}, {7, 0}};
     for (auto [ledd, lit] : cases) {
@@ -340,6 +431,69 @@ TEST(Accessories, PlateTypedInTheGarageShowsOnEveryCar) {
                        "expect-text Vehicle2/LicensePlateObj \"\""),
               0)
         << g.err.str();
+}
+
+// Back in the garage after a drive, the plate field edits the saved plate like any text field:
+// a click keeps the text, typing appends, Escape restores it, Return saves what is shown.
+TEST(Accessories, PlateFieldEditsTheSavedPlate) {
+    struct Case {
+        const char* what;
+        std::vector<UiEvent> keys;
+        std::string shown, saved;
+    };
+    const UiEvent back{UiEvent::Kind::Backspace, 0, {}, {}};
+    const UiEvent esc{UiEvent::Kind::Cancel, 0, {}, {}};
+    const UiEvent ret{UiEvent::Kind::Submit, 0, {}, {}};
+    auto typed = [](const char* t) { return UiEvent{UiEvent::Kind::Text, 0, {}, t}; };
+    const Case cases[] = {
+        {"return alone keeps the plate", {ret}, "GD 26", "GD 26"},
+        {"typing appends", {typed("X"), ret}, "GD 26X", "GD 26X"},
+        {"backspace deletes the last", {back, back, typed("7"), ret}, "GD 7", "GD 7"},
+        {"escape restores", {back, back, back, typed("Q"), esc}, "GD 26", "GD 26"},
+        {"emptied on purpose", {back, back, back, back, back, ret}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.store->SetString("licensepl", "GD 26");
+        g.open(1);
+        g.frames(1);
+        g.open(0);
+        g.frames(1);
+        GameObject& field = *g.scene().find("user_input");
+        EXPECT_EQ(field.getComponent<InputField>()->text, "GD 26") << "the field shows the saved plate";
+        UiLayout layout;
+        layout.build(g.scene(), {1920, 1080});
+        const UiElement* at = layout.find(&field);
+        ASSERT_NE(at, nullptr);
+        const glm::vec2 centre = (at->box.min + at->box.max) * 0.5f;
+        const glm::vec2 pointer(centre.x, 1080.0f - centre.y);  // pointer events count from the top
+        UiEventSystem events;
+        events.handle(layout, {UiEvent::Kind::PointerDown, 0, pointer, {}});
+        events.handle(layout, {UiEvent::Kind::PointerUp, 0, pointer, {}});
+        ASSERT_EQ(events.focused(), field.getComponent<InputField>());
+        EXPECT_EQ(field.getComponent<InputField>()->editing, "GD 26") << "a click wipes nothing";
+        for (const UiEvent& e : c.keys) events.handle(layout, e);
+        EXPECT_EQ(field.getComponent<InputField>()->text, c.shown);
+        EXPECT_EQ(g.store->GetString("licensepl"), c.saved);
+        EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, c.saved);
+    }
+}
+
+// The plate field's text is read against the box it is typed in: light on dark or dark on light.
+TEST(Accessories, PlateFieldTextStandsOutFromItsBox) {
+    Game g;
+    g.open(0);
+    GameObject& field = *g.scene().find("user_input");
+    // Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+    auto luminance = [](glm::vec4 c) {
+        auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float ink = luminance(field.getComponent<InputField>()->textColor);
+    const float box = luminance(field.getComponent<Image>()->color);
+    const float contrast = (std::max(ink, box) + 0.05f) / (std::min(ink, box) + 0.05f);
+    EXPECT_GE(contrast, 4.5f);
 }
 
 TEST(Accessories, PlateSurvivesARestart) {

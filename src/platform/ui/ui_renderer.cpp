@@ -9,6 +9,9 @@ namespace gd {
 
 namespace {
 
+// An empty field's placeholder: the field's own ink, half faded, so it reads as a hint.
+constexpr glm::vec4 kPlaceholderFade{1.0f, 1.0f, 1.0f, 0.55f};
+
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -164,10 +167,11 @@ void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double
             const bool caretOn = f->focused && std::fmod(time, 1.0) < 0.5;
             const std::string& shown = f->focused ? f->editing : f->text;
             if (shown.empty() && !f->focused)
-                text(e.box, f->placeholder, px, false, TextAlign::Left, {0.5f, 0.5f, 0.5f, 1.0f}, px * 0.4f);
+                text(e.box, f->placeholder, px, false, TextAlign::Left, f->textColor * kPlaceholderFade,
+                     px * 0.4f);
             else
-                text(e.box, shown + (caretOn ? "|" : ""), px, false, TextAlign::Left,
-                     {0.1f, 0.1f, 0.1f, 1.0f}, px * 0.4f);
+                text(e.box, shown + (caretOn ? "|" : ""), px, false, TextAlign::Left, f->textColor,
+                     px * 0.4f);
         }
         if (const Dropdown* d = o.getComponent<Dropdown>();
             d && d->isActiveAndEnabled() && !d->options.empty()) {

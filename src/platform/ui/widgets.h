@@ -130,8 +130,10 @@ class InputField final : public ComponentT<InputField> {
     int characterLimit = 0;  ///< 0: no limit
     bool interactable = true;
     std::string placeholder;  ///< shown greyed while the text is empty
-    bool focused = false;     ///< the player is typing into it
-    std::string editing;      ///< what has been typed so far while focused
+    /// Ink of the text (light: the fields sit on dark panels); the placeholder is drawn in it, faded.
+    glm::vec4 textColor{0.96f, 0.96f, 0.98f, 1.0f};
+    bool focused = false;  ///< the player is typing into it
+    std::string editing;   ///< what has been typed so far while focused
     std::vector<Binding> onEndEdit;
     /// Sets the text (cut to the limit, by characters not bytes) and runs the end-edit bindings.
     void submit(const std::string& typed);

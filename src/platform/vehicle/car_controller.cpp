@@ -450,11 +450,8 @@ void CarController::gearbox(float fwdKmh, const DrivingInput& in) {
             if (in.shiftDown && m_gear > -1 && (m_gear > 0 || fwdKmh < 5.0f)) requestGear(m_gear - 1);
         }
     }
-    if (direction == -1 && !reversingSoundOn && engineRunning) {
-        reversingSoundOn = true;
-        reversingSoundVolume = 0.5f;
-        reversingSoundPitch = 1.0f;
-    }
+    // No beeper is started here: the game's cars make no reversing sound, and one started
+    // for a step before the game mutes it is heard as a chirp.
     onGearboxStep();
 }
 
@@ -584,11 +581,11 @@ void CarController::vehicleStep(float dt) {
     }
     if (canControl) ch.activate(true);
 
-    // Engine force at the driven wheels: none above the top speed, with the engine off, in
-    // neutral or during a shift.
+    // Engine force at the driven wheels: none above the top speed (in reverse, the reverse
+    // limit), with the engine off, in neutral or during a shift.
     float driveForce = 0.0f;
-    const bool drive =
-        engineRunning && !changingGear && m_gear != 0 && !(speed > maxspeed) && braking < 0.05f;
+    const bool drive = engineRunning && !changingGear && m_gear != 0 && !(speed > maxspeed) &&
+                       braking < 0.05f && !(m_gear < 0 && speed > kMaxReverseKmh);
     if (drive) {
         float torque = torqueAt(engineRPM) * throttle * fuelInput;
         // A turbo engine makes its rated torque on full boost and lags below it.

@@ -21,6 +21,10 @@ namespace gd {
 class RigidBody;
 struct Mesh;
 
+/// Top speed in reverse, km/h: a road car's reverse gear tops out about here, and a car that
+/// backs up any faster cannot be steered.
+inline constexpr float kMaxReverseKmh = 35.0f;
+
 /// The vehicle package's car: engine, gearbox, raycast wheels, brakes with ABS, stability
 /// control, lamps, damage and sound levels, stepped once per physics step by the
 /// VehicleManager before the physics world. Field names are the ones the game reads.
