@@ -6,14 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include <stb_image.h>
-
 #include "app/notice_board.h"
 #include "app/window_app.h"
 #include "fake_store.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "scenes/game_scenes.h"
+#include "screenshot_pixels.h"
 #include "xvfb_server.h"
 
 using namespace gd;
@@ -53,15 +52,7 @@ struct NoticeWindow : ::testing::Test {
     // Share of the pixels in a rectangle of the screenshot (window pixels) that `is` accepts.
     template <class Pred>
     float share(glm::ivec4 r, Pred is) const {
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-        if (!px) return -1.0f;
-        int hit = 0, all = 0;
-        for (int y = r.y; y < r.y + r.w && y < h; ++y)
-            for (int x = r.x; x < r.x + r.z && x < w; ++x, ++all)
-                if (is(px + 4 * (y * w + x))) ++hit;
-        stbi_image_free(px);
-        return all ? static_cast<float>(hit) / static_cast<float>(all) : -1.0f;
+        return pixelShare(shot, r, is);
     }
 };
 
