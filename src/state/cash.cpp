@@ -85,26 +85,12 @@ void Cash::describe(TypeBuilder<Cash>& t) {
         if (vehiclePrice(k) > 0) t.op("BuyVehicle" + std::to_string(k), [k](Cash& c) { c.BuyVehicle(k); });
     using Op = void (Cash::*)();
     static const std::pair<const char*, Op> kOps[] = {
-        {"ColorPay", &Cash::ColorPay},
-        {"HornPay", &Cash::HornPay},
-        {"UpgradeECU1", &Cash::UpgradeECU1},
-        {"UpgradeECU2", &Cash::UpgradeECU2},
-        {"UpgradeECU3", &Cash::UpgradeECU3},
-        {"UpgradeTurbo1", &Cash::UpgradeTurbo1},
-        {"UpgradeTurbo2", &Cash::UpgradeTurbo2},
-        {"UpgradeTurbo3", &Cash::UpgradeTurbo3},
-        {"UpgradeBrakes1", &Cash::UpgradeBrakes1},
-        {"UpgradeBrakes2", &Cash::UpgradeBrakes2},
-        {"UpgradeBrakes3", &Cash::UpgradeBrakes3},
-        {"UpgradeExhaust1", &Cash::UpgradeExhaust1},
-        {"UpgradeExhaust2", &Cash::UpgradeExhaust2},
-        {"UpgradeExhaust3", &Cash::UpgradeExhaust3},
-        {"Add500", &Cash::Add500},
-        {"Add1000", &Cash::Add1000},
-        {"Add2000", &Cash::Add2000},
-        {"Add3000", &Cash::Add3000},
+        {"ColorPay", &Cash::ColorPay}, {"HornPay", &Cash::HornPay}, {"Add500", &Cash::Add500},
+        {"Add1000", &Cash::Add1000},   {"Add2000", &Cash::Add2000}, {"Add3000", &Cash::Add3000},
         {"FreeCash", &Cash::FreeCash},
     };
+    for (const UpgradeLevel& u : kUpgradeLevels)
+        t.op(std::string("Upgrade") + u.category + std::to_string(u.level), [&u](Cash& c) { c.Upgrade(u); });
     for (const auto& entry : kOps) {
         const Op fn = entry.second;  // clang 14 cannot capture a structured binding
         t.op(entry.first, [fn](Cash& c) { (c.*fn)(); });

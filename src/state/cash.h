@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,30 @@
 #include "platform/core/types.h"
 
 namespace gd {
+
+/// One level of one performance upgrade and what it costs; the wallet's operation for it is
+/// "Upgrade" + category + level ("UpgradeTurbo2").
+struct UpgradeLevel {
+    const char* category;
+    int level;
+    std::int32_t price;
+};
+
+/// Every upgrade level there is, for the wallet's operations and the tuning shop's buttons.
+inline constexpr std::array<UpgradeLevel, 12> kUpgradeLevels{{
+    {"ECU", 1, 150},
+    {"ECU", 2, 200},
+    {"ECU", 3, 250},
+    {"Turbo", 1, 200},
+    {"Turbo", 2, 250},
+    {"Turbo", 3, 300},
+    {"Brakes", 1, 150},
+    {"Brakes", 2, 200},
+    {"Brakes", 3, 250},
+    {"Exhaust", 1, 50},
+    {"Exhaust", 2, 100},
+    {"Exhaust", 3, 150},
+}};
 
 /// The wallet: the balance in memory, written through to "Cash" on every change, shown as
 /// digits and a dollar sign, with one operation per way of spending or earning.
@@ -28,18 +53,8 @@ class Cash final : public ComponentT<Cash>, public AdsLoadListener, public AdsSh
     void BuyVehicle(int slot);
     void ColorPay() { pay(100); }
     void HornPay() { pay(200); }
-    void UpgradeECU1() { pay(150); }
-    void UpgradeECU2() { pay(200); }
-    void UpgradeECU3() { pay(250); }
-    void UpgradeTurbo1() { pay(200); }
-    void UpgradeTurbo2() { pay(250); }
-    void UpgradeTurbo3() { pay(300); }
-    void UpgradeBrakes1() { pay(150); }
-    void UpgradeBrakes2() { pay(200); }
-    void UpgradeBrakes3() { pay(250); }
-    void UpgradeExhaust1() { pay(50); }
-    void UpgradeExhaust2() { pay(100); }
-    void UpgradeExhaust3() { pay(150); }
+    /// Pays for one upgrade level (the shop has checked the balance).
+    void Upgrade(const UpgradeLevel& level) { pay(level.price); }
     // The names are the speed cameras' tiers; the amounts are what they pay.
     void Add500() { credit(300); }
     void Add1000() { credit(400); }
