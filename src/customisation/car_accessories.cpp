@@ -85,18 +85,18 @@ void LicensePlate::describe(TypeBuilder<LicensePlate>& t) {
 
 // --- ActivateGirofar ---
 
-std::array<bool*, 14> ActivateGirofar::flags() {
+PerSlot<bool*> ActivateGirofar::flags() {
     return {nullptr,   &Logan,  &Spring, &Golf8GTI, &Octavia4, &M3G80, &CivicTypeR,
             &BMWM135i, &Arteon, &BMWM5,  &BMWX6M,   &RS4,      &M5G90, &RSQ3};
 }
 
 void ActivateGirofar::setSlot(int k) {
-    if (k >= 1 && k <= 13) *flags()[static_cast<std::size_t>(k)] = true;
+    if (isSlot(k)) *flags()[static_cast<std::size_t>(k)] = true;
 }
 
 void ActivateGirofar::start() {
     auto f = flags();
-    for (int k = 1; k <= 13; ++k)
+    for (int k = 1; k <= kSlots; ++k)
         if (*f[static_cast<std::size_t>(k)] &&
             store().GetInt("Car" + std::to_string(k) + "PoliceActive") == 1)
             ActivatePol();

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
 
 namespace gd {
 
@@ -68,7 +69,7 @@ class ActivateGirofar final : public ComponentT<ActivateGirofar> {
     static void describe(TypeBuilder<ActivateGirofar>& t);
 
   private:
-    std::array<bool*, 14> flags();
+    PerSlot<bool*> flags();
 };
 
 /// The cabin light's switches on the HUD (offered in the cockpit view).

@@ -6,20 +6,15 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
 
 namespace gd {
-
-/// Number of car slots; slot numbers run from 1 to kSlots.
-inline constexpr int kSlots = 13;
 
 /// The garage's car browser: shows one slot's car and its controls at a time, steps between
 /// slots, unlocks bought slots and hands the chosen car over to the gameplay scene.
 /// Per-slot fields are arrays indexed by slot number (index 0 is unused).
 class CarSelectMenu final : public ComponentT<CarSelectMenu> {
   public:
-    template <class T>
-    using PerSlot = std::array<T, kSlots + 1>;
-
     ObjectRef SpawnPos;
     ObjectRef GarageCam;
     PerSlot<ObjectRef> Vehicle;       ///< car templates, 1..13

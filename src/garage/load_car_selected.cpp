@@ -10,7 +10,7 @@ namespace gd {
 
 void LoadCarSelected::start() {
     const std::int32_t s = store().GetInt("carsel");
-    if (s < 1 || s > 13) return;
+    if (!isSlot(s)) return;
     const std::string k = std::to_string(s);
     GameObject* spawn = SpawnPos.get();
     GameObject* tmpl = Veh[static_cast<std::size_t>(s)].get();

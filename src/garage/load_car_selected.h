@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
 
 namespace gd {
 
@@ -13,11 +14,11 @@ namespace gd {
 /// `SpawnPos`, with its saved upgrades, police mode and steering-wheel picture.
 class LoadCarSelected final : public ComponentT<LoadCarSelected> {
   public:
-    std::array<ObjectRef, 14> Veh;  ///< car templates, Veh[1] .. Veh[13]
-    ObjectRef obj;                  ///< the car created for this drive
+    PerSlot<ObjectRef> Veh;  ///< car templates, Veh[1] .. Veh[13]
+    ObjectRef obj;           ///< the car created for this drive
     ObjectRef SpawnPos;
-    ObjectRef UI_Steering;                 ///< the on-screen steering wheel
-    std::array<std::string, 14> Steering;  ///< steering pictures by slot ("Logan_Steering"...)
+    ObjectRef UI_Steering;          ///< the on-screen steering wheel
+    PerSlot<std::string> Steering;  ///< steering pictures by slot ("Logan_Steering"...)
 
     void start() override;
     static void describe(TypeBuilder<LoadCarSelected>& t);

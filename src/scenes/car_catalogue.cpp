@@ -2,8 +2,8 @@
 
 namespace gd {
 
-const std::array<CarInfo, 14>& carCatalogue() {
-    static const std::array<CarInfo, 14> kCars = {{
+const PerSlot<CarInfo>& carCatalogue() {
+    static const PerSlot<CarInfo> kCars = {{
         {0, "", "", "", "", BodyStyle::Saloon, {1, 1, 1, 1}},
         {1,
          "Logan",

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "state/car_slots.h"
+
 namespace gd {
 
 /// The body shapes the procedural car models are built from.
@@ -44,7 +46,7 @@ struct DriveData {
 const DriveData& driveData(int slot);
 
 /// Slots 1 to 13 (index 0 unused).
-const std::array<CarInfo, 14>& carCatalogue();
+const PerSlot<CarInfo>& carCatalogue();
 /// One slot's entry (1..13).
 inline const CarInfo& carInfo(int slot) { return carCatalogue()[static_cast<std::size_t>(slot)]; }
 

@@ -108,7 +108,7 @@ void buildGameplayScene(Scene& scene) {
     const SoundLibrary& sounds = gameSounds();
     auto& spawner = scene.createObject("LoadCarSelected").addComponent<LoadCarSelected>();
     spawner.SpawnPos = ObjectRef(spawn);
-    for (int k = 1; k <= 13; ++k) {
+    for (int k = 1; k <= kSlots; ++k) {
         spawner.Veh[static_cast<std::size_t>(k)] =
             ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView, &sounds));
         spawner.Steering[static_cast<std::size_t>(k)] = carInfo(k).steering;
@@ -124,7 +124,7 @@ void buildGameplayScene(Scene& scene) {
                   DrivingButton::ButtonType::Handbrake);
     // Each car's own steering wheel picture, by the names the spawn gives the control.
     auto& pictures = scene.service<UiPictures>();
-    for (int k = 1; k <= 13; ++k) {
+    for (int k = 1; k <= kSlots; ++k) {
         const CarInfo& car = carInfo(k);
         const int spokes = k == 2 ? 2 : (k % 3 == 0 ? 4 : 3);
         const bool sporty = car.style != BodyStyle::SmallSaloon && car.style != BodyStyle::SmallElectric;

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
+#include "state/car_slots.h"
 
 namespace gd {
 
@@ -22,9 +23,9 @@ std::int32_t addSaturating(std::int32_t a, std::int64_t b) {
 }
 
 std::int32_t Cash::vehiclePrice(int slot) {
-    static constexpr std::int32_t kPrices[14] = {0,     0,     1000,  16000, 20000, 25000, 32000,
-                                                 40000, 42000, 50000, 55000, 64000, 0,     68000};
-    return slot >= 0 && slot <= 13 ? kPrices[slot] : 0;
+    static constexpr PerSlot<std::int32_t> kPrices = {0,     0,     1000,  16000, 20000, 25000, 32000,
+                                                      40000, 42000, 50000, 55000, 64000, 0,     68000};
+    return isSlot(slot) ? kPrices[static_cast<std::size_t>(slot)] : 0;
 }
 
 void Cash::start() {
@@ -81,7 +82,7 @@ void Cash::onShowComplete(const std::string&, ShowCompletionState) {
 }
 
 void Cash::describe(TypeBuilder<Cash>& t) {
-    for (int k = 2; k <= 13; ++k)
+    for (int k = 2; k <= kSlots; ++k)
         if (vehiclePrice(k) > 0) t.op("BuyVehicle" + std::to_string(k), [k](Cash& c) { c.BuyVehicle(k); });
     using Op = void (Cash::*)();
     static const std::pair<const char*, Op> kOps[] = {
