@@ -51,11 +51,11 @@ class ScriptRunner {
     class Call;
     /// One script command: its name, its usage line, how many words follow it, and what it does.
     struct Command {
-        std::string_view name;
-        std::string_view usage;
-        std::size_t minArgs;
-        std::size_t maxArgs;
-        void (*run)(Call&);
+        std::string_view name;   ///< The first word of its lines.
+        std::string_view usage;  ///< Printed after "usage: " when the word count is wrong.
+        std::size_t minArgs;     ///< The fewest words after the name.
+        std::size_t maxArgs;     ///< The most words after the name.
+        void (*run)(Call&);      ///< Runs a line whose word count has been checked.
     };
     /// Every command a script may use, in the order the docs list them.
     static std::span<const Command> commands();
