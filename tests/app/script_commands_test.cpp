@@ -49,7 +49,7 @@ TEST(ScriptCommands, TheDocsListEveryCommandOnceAndNoOther) {
         EXPECT_EQ(documented.count(name), 1u) << name << " in docs/scripts.md";
     }
     for (const auto& name : documented)
-        EXPECT_EQ(table.count(name), 1u) << name << " is documented but no command";
+        EXPECT_EQ(table.count(name), 1u) << name << " is documented; rows of it in the table";
 }
 
 TEST(ScriptCommands, EachUsageLineNamesItsCommand) {
