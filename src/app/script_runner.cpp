@@ -47,12 +47,16 @@ std::string formatNumber(double v) {
     return s.str();
 }
 
-}  // namespace
-
-struct ScriptRunner::Failure {
+// A stop in a script: exit code 2 for a script error, 1 for an expectation that did not hold.
+struct Failure {
     int code;
     std::string message;
 };
+
+Failure scriptError(const std::string& message) { return Failure{2, message}; }
+Failure failed(const std::string& message) { return Failure{1, message}; }
+
+}  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, std::ostream& err)
     : m_engine(engine), m_ads(ads), m_out(out), m_err(err) {
@@ -115,340 +119,419 @@ int ScriptRunner::run(const std::string& text, const std::string& source) {
     return 0;
 }
 
-void ScriptRunner::execute(const std::vector<std::string>& w) {
-    const std::string& cmd = w[0];
-    auto scriptError = [](const std::string& m) { return Failure{2, m}; };
-    auto failed = [](const std::string& m) { return Failure{1, m}; };
-    auto need = [&](std::size_t min, std::size_t max, const char* usage) {
-        if (w.size() < min + 1 || w.size() > max + 1) throw scriptError(std::string("usage: ") + usage);
-    };
-    auto number = [&](const std::string& s) {
+// What every command reads its words with; a word a command cannot take is a script error here.
+class ScriptRunner::Call {
+  public:
+    Call(ScriptRunner& runner, const Command& command, const std::vector<std::string>& words)
+        : w(words), command(command), m_runner(runner) {}
+
+    const std::vector<std::string>& w;  ///< The line's words; `w[0]` is the command.
+    const Command& command;
+
+    ScriptRunner& runner() { return m_runner; }
+    Engine& engine() { return m_runner.m_engine; }
+    AdsService& ads() { return m_runner.m_ads; }
+    std::ostream& out() { return m_runner.m_out; }
+    const std::vector<std::string>& log() const { return m_runner.m_log; }
+    void frames(int n) { m_runner.frames(n); }
+
+    double number(const std::string& s) const {
         const std::optional<double> v = parseScriptNumber(s);
         if (!v) throw scriptError("'" + s + "' is not a number");
         return *v;
-    };
-    auto integer = [&](const std::string& s) {
+    }
+    std::int32_t integer(const std::string& s) const {
         const std::optional<std::int32_t> v = parseScriptInt(s);
         if (!v) throw scriptError("'" + s + "' is not a 32-bit integer");
         return *v;
-    };
+    }
     // A double outside a float's range has no float to become (the cast would be undefined).
-    auto single = [&](double v, const std::string& text) {
+    static float single(double v, const std::string& text) {
         if (std::fabs(v) > std::numeric_limits<float>::max())
             throw scriptError("'" + text + "' does not fit a 32-bit float");
         return static_cast<float>(v);
-    };
-    auto singleNumber = [&](const std::string& s) { return single(number(s), s); };
-    auto scene = [&]() -> Scene& {
-        Scene* s = m_engine.activeScene();
-        if (!s) throw scriptError("no scene is loaded");
-        return *s;
-    };
-    auto object = [&](const std::string& name) -> GameObject& {
-        GameObject* o = scene().find(name);
-        if (!o) throw scriptError("no object named '" + name + "' in scene " + scene().name());
-        return *o;
-    };
-    // The engine's clocks read like a component called "Time" (timeScale, time, frameCount...).
-    auto clock = [&](const std::string& f) -> double* {
-        Time& t = m_engine.time();
-        if (f == "timeScale") return &t.timeScale;
-        if (f == "time") return &t.time;
-        if (f == "unscaledTime") return &t.unscaledTime;
-        if (f == "deltaTime") return &t.deltaTime;
-        throw scriptError("Time has no field '" + f + "'");
-    };
-    auto typeDesc = [&](const std::string& name) -> const TypeDesc& {
-        const TypeDesc* d = m_engine.types().find(name);
-        if (!d) throw scriptError("unknown component type '" + name + "'");
-        return *d;
-    };
-    auto firstActive = [&](const TypeDesc& d) -> Component& {
-        Component* c = scene().firstOf(d.type, d.isA);
-        if (!c) throw scriptError("no active " + d.name + " in scene " + scene().name());
-        return *c;
-    };
-    auto fieldOf = [&](const TypeDesc& d, const std::string& f) -> const TypeDesc::Field& {
-        const TypeDesc::Field* field = d.field(f);
-        if (!field) throw scriptError(d.name + " has no field '" + f + "'");
-        return *field;
-    };
-    auto framesFor = [&](const std::string& text) {
+    }
+    float singleNumber(const std::string& s) const { return single(number(s), s); }
+    int framesFor(const std::string& text) const {
         const double secs = number(text);
-        if (secs < 0) throw scriptError(cmd + " takes 0 seconds or more");
-        const double n = std::round(secs / frameSeconds);
+        if (secs < 0) throw scriptError(std::string(command.name) + " takes 0 seconds or more");
+        const double n = std::round(secs / m_runner.frameSeconds);
         if (n > std::numeric_limits<int>::max())
             throw scriptError(text + " seconds is more frames than a script can run (at most " +
                               std::to_string(std::numeric_limits<int>::max()) + ")");
         return static_cast<int>(n);
-    };
-
-    if (cmd == "frames") {
-        need(1, 1, "frames N");
-        const int n = integer(w[1]);
-        if (n < 0) throw scriptError("frames takes a count of 0 or more");
-        frames(n);
-    } else if (cmd == "wait") {
-        need(1, 1, "wait SECONDS");
-        frames(framesFor(w[1]));
-    } else if (cmd == "press") {
-        need(1, 1, "press OPERATION");
-        bool anyBound = false;
-        for (Button* b : scene().all<Button>()) {
-            if (!b->boundTo(w[1])) continue;
-            anyBound = true;
-            if (b->interactable) {
-                b->click();
-                return;
-            }
-        }
-        // A hidden control is not found by all<>, so look through every object for a typo check.
-        if (!anyBound) {
-            bool exists = false;
-            for (auto* root : scene().roots()) {
-                std::vector<GameObject*> stack{root};
-                while (!stack.empty() && !exists) {
-                    GameObject* o = stack.back();
-                    stack.pop_back();
-                    if (auto* b = o->getComponent<Button>(); b && b->boundTo(w[1])) exists = true;
-                    for (auto* c : o->children()) stack.push_back(c);
-                }
-            }
-            if (!exists)
-                throw scriptError("no control in scene " + scene().name() + " is bound to '" + w[1] + "'");
-        }
-        throw failed("no shown, interactable control is bound to '" + w[1] + "'");
-    } else if (cmd == "hold") {
-        need(2, 2, "hold NAME SECONDS");
-        const int n = framesFor(w[2]);
-        if (isAction(w[1])) {
-            auto& in = m_engine.input();
-            in.actions[w[1]] = 1.0f;
-            in.pressedThisFrame.push_back(w[1]);
-            frames(n);
-            in.actions.erase(w[1]);
-            return;
-        }
-        GameObject& o = object(w[1]);
-        auto* b = o.getComponent<Button>();
-        if (!b) throw scriptError("'" + w[1] + "' is neither a driving input nor a control");
-        if (!o.activeInHierarchy() || !b->interactable)
-            throw failed("'" + w[1] + "' is not shown and interactable");
-        b->pointerDown();
-        // The hold may outlive the control: a press during it can load another scene.
-        const Ref<Button> held(b);
-        frames(n);
-        if (Button* still = held.get()) still->pointerUp();
-    } else if (cmd == "drag") {
-        need(2, 3, "drag DX DY [SECONDS]");
-        // The pointer is held and moves DX, DY pixels in all, spread evenly over the frames.
-        const int n = std::max(1, framesFor(w.size() > 3 ? w[3] : kDefaultDragSeconds));
-        const glm::vec2 step = glm::vec2(singleNumber(w[1]), singleNumber(w[2])) / static_cast<float>(n);
-        auto& in = m_engine.input();
-        for (int i = 0; i < n; ++i) {
-            in.pointerHeld = true;
-            in.pointerPressed = i == 0;
-            in.pointerDelta = step;
-            in.pointer += step;
-            frames(1);
-        }
-        in.pointerHeld = false;
-        in.pointerPressed = false;
-        in.pointerDelta = {0.0f, 0.0f};
-    } else if (cmd == "tap") {
-        need(1, 1, "tap INPUT");
-        if (!isAction(w[1])) throw scriptError("unknown input '" + w[1] + "'");
-        auto& in = m_engine.input();
-        in.actions[w[1]] = 1.0f;
-        in.pressedThisFrame.push_back(w[1]);
-        frames(1);
-        in.actions.erase(w[1]);
-    } else if (cmd == "call") {
-        need(2, 2, "call TYPE OPERATION");
-        const TypeDesc& d = typeDesc(w[1]);
-        const TypeDesc::Op* op = d.op(w[2]);
-        if (!op) throw scriptError(d.name + " has no operation '" + w[2] + "'");
-        (*op)(firstActive(d));
-    } else if (cmd == "type") {
-        need(2, 2, "type NAME \"TEXT\"");
-        auto* f = object(w[1]).getComponent<InputField>();
-        if (!f) throw scriptError("'" + w[1] + "' is not an input field");
-        f->submit(w[2]);
-    } else if (cmd == "set") {
-        need(3, 3, "set KEY int|float|string VALUE");
-        SaveStore& st = m_engine.store();
-        if (w[2] == "int")
-            st.SetInt(w[1], integer(w[3]));
-        else if (w[2] == "float")
-            st.SetFloat(w[1], singleNumber(w[3]));
-        else if (w[2] == "string")
-            st.SetString(w[1], w[3]);
-        else
-            throw scriptError("type must be int, float or string");
-    } else if (cmd == "expect") {
-        need(3, 3, "expect KEY int|float|string VALUE");
-        SaveStore& st = m_engine.store();
-        if (w[2] == "int") {
-            const auto want = integer(w[3]);
-            const auto got = st.GetInt(w[1]);
-            if (got != want)
-                throw failed("key " + w[1] + ": expected " + std::to_string(want) + ", got " +
-                             std::to_string(got));
-        } else if (w[2] == "float") {
-            const double want = number(w[3]);
-            const double got = st.GetFloat(w[1]);
-            if (std::fabs(got - want) > 1e-4)
-                throw failed("key " + w[1] + ": expected " + formatNumber(want) + ", got " +
-                             formatNumber(got));
-        } else if (w[2] == "string") {
-            const std::string got = st.GetString(w[1]);
-            if (got != w[3]) throw failed("key " + w[1] + ": expected \"" + w[3] + "\", got \"" + got + "\"");
-        } else {
-            throw scriptError("type must be int, float or string");
-        }
-    } else if (cmd == "expect-shown" || cmd == "expect-hidden") {
-        need(1, 1, "expect-shown|expect-hidden NAME");
-        const bool want = cmd == "expect-shown";
-        if (object(w[1]).activeInHierarchy() != want)
-            throw failed("'" + w[1] + "' is " + (want ? "hidden" : "shown"));
-    } else if (cmd == "expect-text") {
-        need(2, 2, "expect-text NAME \"TEXT\"");
-        GameObject& o = object(w[1]);
-        std::string got;
-        if (auto* l = o.getComponent<Label>())
-            got = l->text;
-        else if (auto* t = o.getComponent<TextMesh>())
-            got = t->text;
-        else if (auto* f = o.getComponent<InputField>())
-            got = f->text;
-        else
-            throw scriptError("'" + w[1] + "' shows no text");
-        if (got != w[2]) throw failed("'" + w[1] + "' shows \"" + got + "\", expected \"" + w[2] + "\"");
-    } else if (cmd == "expect-field") {
-        need(4, 4, "expect-field TYPE FIELD OP VALUE");
-        double got;
-        const std::string what = w[1] + "." + w[2];
-        if (w[1] == "Time") {
-            got = *clock(w[2]);
-        } else {
-            const TypeDesc& d = typeDesc(w[1]);
-            got = fieldOf(d, w[2]).get(firstActive(d));
-        }
-        const double want = number(w[4]);
-        const std::string& op = w[3];
-        // Fields may be 32-bit floats: equal means equal to a float's precision.
-        const bool same = std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want));
-        bool ok;
-        if (op == "==")
-            ok = same;
-        else if (op == "!=")
-            ok = !same;
-        else if (op == "<")
-            ok = got < want;
-        else if (op == "<=")
-            ok = got <= want;
-        else if (op == ">")
-            ok = got > want;
-        else if (op == ">=")
-            ok = got >= want;
-        else if (op == "~=")
-            ok = std::fabs(got - want) <= 0.005 * std::fabs(want) + 1e-9;
-        else
-            throw scriptError("comparison must be one of == != < <= > >= ~=");
-        if (!ok) throw failed(what + " is " + formatNumber(got) + ", expected " + op + " " + w[4]);
-    } else if (cmd == "expect-scene") {
-        need(1, 1, "expect-scene NAME");
-        if (scene().name() != w[1]) throw failed("the scene is " + scene().name() + ", expected " + w[1]);
-    } else if (cmd == "expect-notice") {
-        need(1, 1, "expect-notice \"TEXT\"");
-        if (!notices) throw scriptError("expect-notice needs the game's notice board");
-        if (!notices->shows(w[1])) {
-            std::string shown;
-            for (const auto& line : notices->shown()) shown += "\n    " + line;
-            throw failed("no notice shown contains \"" + w[1] + "\"" +
-                         (shown.empty() ? std::string(" (none is shown)") : "; shown:" + shown));
-        }
-    } else if (cmd == "expect-log") {
-        need(1, 1, "expect-log \"LINE\"");
-        for (auto& l : m_log)
-            if (l == w[1]) return;
-        throw failed("the log has no line \"" + w[1] + "\"");
-    } else if (cmd == "load-scene") {
-        need(1, 1, "load-scene N");
-        const int i = integer(w[1]);
-        if (!m_engine.scenes().builder(i)) throw scriptError("no scene has build index " + w[1]);
-        m_engine.loadScene(i);
-        frames(1);
-    } else if (cmd == "print") {
-        need(2, 2, "print TYPE FIELD");
-        double v;
-        if (w[1] == "Time") {
-            v = *clock(w[2]);
-        } else {
-            const TypeDesc& d = typeDesc(w[1]);
-            v = fieldOf(d, w[2]).get(firstActive(d));
-        }
-        m_out << w[1] << "." << w[2] << " = " << formatNumber(v) << '\n';
-    } else if (cmd == "set-field") {
-        need(3, 3, "set-field TYPE FIELD VALUE");
-        if (w[1] == "Time") {
-            if (w[2] != "timeScale") throw scriptError("only Time.timeScale can be set");
-            const double scale = number(w[3]);
-            if (scale < 0) throw scriptError("Time.timeScale takes 0 or more");
-            *clock(w[2]) = scale;
-            return;
-        }
-        const TypeDesc& d = typeDesc(w[1]);
-        const auto& f = fieldOf(d, w[2]);
-        if (!f.set) throw scriptError(d.name + "." + w[2] + " cannot be set");
-        const double v = number(w[3]);
-        if (!f.holds(v)) throw scriptError(d.name + "." + w[2] + " cannot hold " + w[3]);
-        f.set(firstActive(d), v);
-    } else if (cmd == "teleport") {
-        need(4, 5, "teleport NAME X Y Z [YAW]");
-        GameObject& o = object(w[1]);
-        const glm::vec3 p(singleNumber(w[2]), singleNumber(w[3]), singleNumber(w[4]));
-        const glm::quat q = w.size() > 5
-                                ? glm::angleAxis(glm::radians(singleNumber(w[5])), glm::vec3(0, 1, 0))
-                                : o.rotation();
-        if (!teleportBody || !teleportBody(o, p, q)) {
-            o.setPosition(p);
-            o.setRotation(q);
-        }
-    } else if (cmd == "push") {
-        need(2, 2, "push NAME KMH");
-        GameObject& o = object(w[1]);
-        const float metresPerSecond = single(number(w[2]) / kKmhPerMetrePerSecond, w[2]);
-        if (!pushBody || !pushBody(o, metresPerSecond))
-            throw scriptError("'" + w[1] + "' has no physics body to push");
-    } else if (cmd == "ad") {
-        need(1, 1, "ad complete|skip|fail");
-        if (w[1] != "complete" && w[1] != "skip" && w[1] != "fail")
-            throw scriptError("ad takes complete, skip or fail");
-        if (!m_ads.showing()) throw failed("no advert is being shown");
-        if (w[1] == "complete")
-            m_ads.complete();
-        else if (w[1] == "skip")
-            m_ads.skip();
-        else
-            m_ads.fail();
-    } else if (cmd == "click") {
-        need(2, 2, "click X Y");
-        if (!click) throw scriptError("click needs a window: run the script in a window");
-        click(glm::vec2(singleNumber(w[1]), singleNumber(w[2])));
-    } else if (cmd == "expect-ad") {
-        need(1, 1, "expect-ad shown|none");
-        const bool want = w[1] == "shown";
-        if ((m_ads.showing() != nullptr) != want)
-            throw failed(want ? "no advert is being shown" : "an advert is being shown");
-    } else if (cmd == "screenshot") {
-        need(1, 1, "screenshot FILE");
-        if (!screenshot) throw scriptError("screenshot needs a renderer: run the script in a window");
-        std::string error;
-        if (!screenshot(w[1], error)) throw failed("screenshot failed: " + error);
-    } else {
-        throw scriptError("unknown command '" + cmd + "'");
     }
+
+    Scene& scene() {
+        Scene* s = engine().activeScene();
+        if (!s) throw scriptError("no scene is loaded");
+        return *s;
+    }
+    GameObject& object(const std::string& name) {
+        GameObject* o = scene().find(name);
+        if (!o) throw scriptError("no object named '" + name + "' in scene " + scene().name());
+        return *o;
+    }
+    // The engine's clocks read like a component called "Time" (timeScale, time, frameCount...).
+    double& clock(const std::string& f) {
+        Time& t = engine().time();
+        if (f == "timeScale") return t.timeScale;
+        if (f == "time") return t.time;
+        if (f == "unscaledTime") return t.unscaledTime;
+        if (f == "deltaTime") return t.deltaTime;
+        throw scriptError("Time has no field '" + f + "'");
+    }
+    const TypeDesc& typeDesc(const std::string& name) {
+        const TypeDesc* d = engine().types().find(name);
+        if (!d) throw scriptError("unknown component type '" + name + "'");
+        return *d;
+    }
+    Component& firstActive(const TypeDesc& d) {
+        Component* c = scene().firstOf(d.type, d.isA);
+        if (!c) throw scriptError("no active " + d.name + " in scene " + scene().name());
+        return *c;
+    }
+    static const TypeDesc::Field& fieldOf(const TypeDesc& d, const std::string& f) {
+        const TypeDesc::Field* field = d.field(f);
+        if (!field) throw scriptError(d.name + " has no field '" + f + "'");
+        return *field;
+    }
+    // A numeric field of the first active component of a type, or one of the clocks.
+    double readField(const std::string& type, const std::string& field) {
+        if (type == "Time") return clock(field);
+        const TypeDesc& d = typeDesc(type);
+        return fieldOf(d, field).get(firstActive(d));
+    }
+    // A driving input held down for `n` frames, pressed in the first.
+    void holdAction(const std::string& action, int n) {
+        auto& in = engine().input();
+        in.actions[action] = 1.0f;
+        in.pressedThisFrame.push_back(action);
+        frames(n);
+        in.actions.erase(action);
+    }
+
+  private:
+    ScriptRunner& m_runner;
+};
+
+namespace {
+
+using Call = ScriptRunner::Call;
+
+void runFrames(Call& c) {
+    const int n = c.integer(c.w[1]);
+    if (n < 0) throw scriptError("frames takes a count of 0 or more");
+    c.frames(n);
+}
+
+void runWait(Call& c) { c.frames(c.framesFor(c.w[1])); }
+
+// A hidden control is not found by all<>, so a typo check looks through every object.
+bool anyControlBoundTo(Scene& scene, const std::string& operation) {
+    for (auto* root : scene.roots()) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (auto* b = o->getComponent<Button>(); b && b->boundTo(operation)) return true;
+            for (auto* child : o->children()) stack.push_back(child);
+        }
+    }
+    return false;
+}
+
+void runPress(Call& c) {
+    bool anyBound = false;
+    for (Button* b : c.scene().all<Button>()) {
+        if (!b->boundTo(c.w[1])) continue;
+        anyBound = true;
+        if (b->interactable) {
+            b->click();
+            return;
+        }
+    }
+    if (!anyBound && !anyControlBoundTo(c.scene(), c.w[1]))
+        throw scriptError("no control in scene " + c.scene().name() + " is bound to '" + c.w[1] + "'");
+    throw failed("no shown, interactable control is bound to '" + c.w[1] + "'");
+}
+
+void runHold(Call& c) {
+    const int n = c.framesFor(c.w[2]);
+    if (isAction(c.w[1])) {
+        c.holdAction(c.w[1], n);
+        return;
+    }
+    GameObject& o = c.object(c.w[1]);
+    auto* b = o.getComponent<Button>();
+    if (!b) throw scriptError("'" + c.w[1] + "' is neither a driving input nor a control");
+    if (!o.activeInHierarchy() || !b->interactable)
+        throw failed("'" + c.w[1] + "' is not shown and interactable");
+    b->pointerDown();
+    // The hold may outlive the control: a press during it can load another scene.
+    const Ref<Button> held(b);
+    c.frames(n);
+    if (Button* still = held.get()) still->pointerUp();
+}
+
+void runDrag(Call& c) {
+    // The pointer is held and moves DX, DY pixels in all, spread evenly over the frames.
+    const int n = std::max(1, c.framesFor(c.w.size() > 3 ? c.w[3] : kDefaultDragSeconds));
+    const glm::vec2 step = glm::vec2(c.singleNumber(c.w[1]), c.singleNumber(c.w[2])) / static_cast<float>(n);
+    auto& in = c.engine().input();
+    for (int i = 0; i < n; ++i) {
+        in.pointerHeld = true;
+        in.pointerPressed = i == 0;
+        in.pointerDelta = step;
+        in.pointer += step;
+        c.frames(1);
+    }
+    in.pointerHeld = false;
+    in.pointerPressed = false;
+    in.pointerDelta = {0.0f, 0.0f};
+}
+
+void runTap(Call& c) {
+    if (!isAction(c.w[1])) throw scriptError("unknown input '" + c.w[1] + "'");
+    c.holdAction(c.w[1], 1);
+}
+
+void runCall(Call& c) {
+    const TypeDesc& d = c.typeDesc(c.w[1]);
+    const TypeDesc::Op* op = d.op(c.w[2]);
+    if (!op) throw scriptError(d.name + " has no operation '" + c.w[2] + "'");
+    (*op)(c.firstActive(d));
+}
+
+void runType(Call& c) {
+    auto* f = c.object(c.w[1]).getComponent<InputField>();
+    if (!f) throw scriptError("'" + c.w[1] + "' is not an input field");
+    f->submit(c.w[2]);
+}
+
+void runSet(Call& c) {
+    SaveStore& st = c.engine().store();
+    const std::string& key = c.w[1];
+    const std::string& type = c.w[2];
+    if (type == "int")
+        st.SetInt(key, c.integer(c.w[3]));
+    else if (type == "float")
+        st.SetFloat(key, c.singleNumber(c.w[3]));
+    else if (type == "string")
+        st.SetString(key, c.w[3]);
+    else
+        throw scriptError("type must be int, float or string");
+}
+
+void runExpect(Call& c) {
+    SaveStore& st = c.engine().store();
+    const std::string& key = c.w[1];
+    const std::string& type = c.w[2];
+    if (type == "int") {
+        const auto want = c.integer(c.w[3]);
+        const auto got = st.GetInt(key);
+        if (got != want)
+            throw failed("key " + key + ": expected " + std::to_string(want) + ", got " +
+                         std::to_string(got));
+    } else if (type == "float") {
+        const double want = c.number(c.w[3]);
+        const double got = st.GetFloat(key);
+        if (std::fabs(got - want) > 1e-4)
+            throw failed("key " + key + ": expected " + formatNumber(want) + ", got " + formatNumber(got));
+    } else if (type == "string") {
+        const std::string got = st.GetString(key);
+        if (got != c.w[3]) throw failed("key " + key + ": expected \"" + c.w[3] + "\", got \"" + got + "\"");
+    } else {
+        throw scriptError("type must be int, float or string");
+    }
+}
+
+void expectActive(Call& c, bool want) {
+    if (c.object(c.w[1]).activeInHierarchy() != want)
+        throw failed("'" + c.w[1] + "' is " + (want ? "hidden" : "shown"));
+}
+void runExpectShown(Call& c) { expectActive(c, true); }
+void runExpectHidden(Call& c) { expectActive(c, false); }
+
+void runExpectText(Call& c) {
+    GameObject& o = c.object(c.w[1]);
+    std::string got;
+    if (auto* l = o.getComponent<Label>())
+        got = l->text;
+    else if (auto* t = o.getComponent<TextMesh>())
+        got = t->text;
+    else if (auto* f = o.getComponent<InputField>())
+        got = f->text;
+    else
+        throw scriptError("'" + c.w[1] + "' shows no text");
+    if (got != c.w[2]) throw failed("'" + c.w[1] + "' shows \"" + got + "\", expected \"" + c.w[2] + "\"");
+}
+
+bool compare(const std::string& op, double got, double want) {
+    // Fields may be 32-bit floats: equal means equal to a float's precision.
+    const bool same = std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want));
+    if (op == "==") return same;
+    if (op == "!=") return !same;
+    if (op == "<") return got < want;
+    if (op == "<=") return got <= want;
+    if (op == ">") return got > want;
+    if (op == ">=") return got >= want;
+    if (op == "~=") return std::fabs(got - want) <= 0.005 * std::fabs(want) + 1e-9;
+    throw scriptError("comparison must be one of == != < <= > >= ~=");
+}
+
+void runExpectField(Call& c) {
+    const double got = c.readField(c.w[1], c.w[2]);
+    const double want = c.number(c.w[4]);
+    const std::string& op = c.w[3];
+    if (!compare(op, got, want))
+        throw failed(c.w[1] + "." + c.w[2] + " is " + formatNumber(got) + ", expected " + op + " " + c.w[4]);
+}
+
+void runExpectScene(Call& c) {
+    if (c.scene().name() != c.w[1]) throw failed("the scene is " + c.scene().name() + ", expected " + c.w[1]);
+}
+
+void runExpectNotice(Call& c) {
+    const NoticeBoard* notices = c.runner().notices;
+    if (!notices) throw scriptError("expect-notice needs the game's notice board");
+    if (notices->shows(c.w[1])) return;
+    std::string shown;
+    for (const auto& line : notices->shown()) shown += "\n    " + line;
+    throw failed("no notice shown contains \"" + c.w[1] + "\"" +
+                 (shown.empty() ? std::string(" (none is shown)") : "; shown:" + shown));
+}
+
+void runExpectLog(Call& c) {
+    for (const auto& l : c.log())
+        if (l == c.w[1]) return;
+    throw failed("the log has no line \"" + c.w[1] + "\"");
+}
+
+void runLoadScene(Call& c) {
+    const int i = c.integer(c.w[1]);
+    if (!c.engine().scenes().builder(i)) throw scriptError("no scene has build index " + c.w[1]);
+    c.engine().loadScene(i);
+    c.frames(1);
+}
+
+void runPrint(Call& c) {
+    const double v = c.readField(c.w[1], c.w[2]);
+    c.out() << c.w[1] << "." << c.w[2] << " = " << formatNumber(v) << '\n';
+}
+
+void runSetField(Call& c) {
+    if (c.w[1] == "Time") {
+        if (c.w[2] != "timeScale") throw scriptError("only Time.timeScale can be set");
+        const double scale = c.number(c.w[3]);
+        if (scale < 0) throw scriptError("Time.timeScale takes 0 or more");
+        c.clock(c.w[2]) = scale;
+        return;
+    }
+    const TypeDesc& d = c.typeDesc(c.w[1]);
+    const auto& f = Call::fieldOf(d, c.w[2]);
+    if (!f.set) throw scriptError(d.name + "." + c.w[2] + " cannot be set");
+    const double v = c.number(c.w[3]);
+    if (!f.holds(v)) throw scriptError(d.name + "." + c.w[2] + " cannot hold " + c.w[3]);
+    f.set(c.firstActive(d), v);
+}
+
+void runTeleport(Call& c) {
+    GameObject& o = c.object(c.w[1]);
+    const glm::vec3 p(c.singleNumber(c.w[2]), c.singleNumber(c.w[3]), c.singleNumber(c.w[4]));
+    const glm::quat q = c.w.size() > 5
+                            ? glm::angleAxis(glm::radians(c.singleNumber(c.w[5])), glm::vec3(0, 1, 0))
+                            : o.rotation();
+    auto& teleportBody = c.runner().teleportBody;
+    if (!teleportBody || !teleportBody(o, p, q)) {
+        o.setPosition(p);
+        o.setRotation(q);
+    }
+}
+
+void runPush(Call& c) {
+    GameObject& o = c.object(c.w[1]);
+    const float metresPerSecond = Call::single(c.number(c.w[2]) / kKmhPerMetrePerSecond, c.w[2]);
+    auto& pushBody = c.runner().pushBody;
+    if (!pushBody || !pushBody(o, metresPerSecond))
+        throw scriptError("'" + c.w[1] + "' has no physics body to push");
+}
+
+void runAd(Call& c) {
+    const std::string& how = c.w[1];
+    if (how != "complete" && how != "skip" && how != "fail")
+        throw scriptError("ad takes complete, skip or fail");
+    if (!c.ads().showing()) throw failed("no advert is being shown");
+    if (how == "complete")
+        c.ads().complete();
+    else if (how == "skip")
+        c.ads().skip();
+    else
+        c.ads().fail();
+}
+
+void runExpectAd(Call& c) {
+    const bool want = c.w[1] == "shown";
+    if ((c.ads().showing() != nullptr) != want)
+        throw failed(want ? "no advert is being shown" : "an advert is being shown");
+}
+
+void runScreenshot(Call& c) {
+    auto& screenshot = c.runner().screenshot;
+    if (!screenshot) throw scriptError("screenshot needs a renderer: run the script in a window");
+    std::string error;
+    if (!screenshot(c.w[1], error)) throw failed("screenshot failed: " + error);
+}
+
+void runClick(Call& c) {
+    auto& click = c.runner().click;
+    if (!click) throw scriptError("click needs a window: run the script in a window");
+    click(glm::vec2(c.singleNumber(c.w[1]), c.singleNumber(c.w[2])));
+}
+
+// One row a command: its name, usage, the least and most words after the name, and its function.
+constexpr ScriptRunner::Command kCommands[] = {
+    {"frames", "frames N", 1, 1, runFrames},
+    {"wait", "wait SECONDS", 1, 1, runWait},
+    {"press", "press OPERATION", 1, 1, runPress},
+    {"hold", "hold NAME SECONDS", 2, 2, runHold},
+    {"tap", "tap INPUT", 1, 1, runTap},
+    {"drag", "drag DX DY [SECONDS]", 2, 3, runDrag},
+    {"call", "call TYPE OPERATION", 2, 2, runCall},
+    {"type", "type NAME \"TEXT\"", 2, 2, runType},
+    {"set", "set KEY int|float|string VALUE", 3, 3, runSet},
+    {"expect", "expect KEY int|float|string VALUE", 3, 3, runExpect},
+    {"expect-shown", "expect-shown|expect-hidden NAME", 1, 1, runExpectShown},
+    {"expect-hidden", "expect-shown|expect-hidden NAME", 1, 1, runExpectHidden},
+    {"expect-text", "expect-text NAME \"TEXT\"", 2, 2, runExpectText},
+    {"expect-field", "expect-field TYPE FIELD OP VALUE", 4, 4, runExpectField},
+    {"set-field", "set-field TYPE FIELD VALUE", 3, 3, runSetField},
+    {"expect-scene", "expect-scene NAME", 1, 1, runExpectScene},
+    {"expect-log", "expect-log \"LINE\"", 1, 1, runExpectLog},
+    {"expect-notice", "expect-notice \"TEXT\"", 1, 1, runExpectNotice},
+    {"load-scene", "load-scene N", 1, 1, runLoadScene},
+    {"print", "print TYPE FIELD", 2, 2, runPrint},
+    {"teleport", "teleport NAME X Y Z [YAW]", 4, 5, runTeleport},
+    {"push", "push NAME KMH", 2, 2, runPush},
+    {"ad", "ad complete|skip|fail", 1, 1, runAd},
+    {"expect-ad", "expect-ad shown|none", 1, 1, runExpectAd},
+    {"screenshot", "screenshot FILE", 1, 1, runScreenshot},
+    {"click", "click X Y", 2, 2, runClick},
+};
+
+}  // namespace
+
+std::span<const ScriptRunner::Command> ScriptRunner::commands() { return kCommands; }
+
+void ScriptRunner::execute(const std::vector<std::string>& words) {
+    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [&](const Command& c) { return c.name == words[0]; });
+    if (command == std::end(kCommands)) throw scriptError("unknown command '" + words[0] + "'");
+    const std::size_t args = words.size() - 1;
+    if (args < command->minArgs || args > command->maxArgs)
+        throw scriptError("usage: " + std::string(command->usage));
+    Call call(*this, *command, words);
+    command->run(call);
 }
 
 }  // namespace gd

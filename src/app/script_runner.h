@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,8 +47,20 @@ class ScriptRunner {
     /// Every line the game wrote to its debug log during the run.
     const std::vector<std::string>& logLines() const { return m_log; }
 
+    /// One line being run: its words and the helpers commands read them with.
+    class Call;
+    /// One script command: its name, its usage line, how many words follow it, and what it does.
+    struct Command {
+        std::string_view name;   ///< The first word of its lines.
+        std::string_view usage;  ///< Printed after "usage: " when the word count is wrong.
+        std::size_t minArgs;     ///< The fewest words after the name.
+        std::size_t maxArgs;     ///< The most words after the name.
+        void (*run)(Call&);      ///< Runs a line whose word count has been checked.
+    };
+    /// Every command a script may use, in the order the docs list them.
+    static std::span<const Command> commands();
+
   private:
-    struct Failure;
     void execute(const std::vector<std::string>& words);
     void frames(int n);
 
