@@ -23,6 +23,15 @@ typename Map::iterator findFresh(Map& map, const std::shared_ptr<Source>& source
     return it;
 }
 
+// Adds the entry for `source`, its GL names made by `make`.
+template <class Map, class Source, class Make>
+typename Map::iterator addEntry(Map& map, const std::shared_ptr<Source>& source, Make make) {
+    typename Map::mapped_type e;
+    e.source = source;
+    make(e);
+    return map.emplace(source.get(), e).first;
+}
+
 template <class Map, class Release>
 void dropExpired(Map& map, Release release) {
     for (auto it = map.begin(); it != map.end();) {
@@ -69,12 +78,11 @@ const GpuCache::MeshEntry* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
     auto it = findFresh(
         m_meshes, m, [](MeshEntry& e) { release(e); }, [](const MeshEntry&) { return false; });
     if (it == m_meshes.end()) {
-        MeshEntry e;
-        e.source = m;
-        glGenVertexArrays(1, &e.vao);
-        glGenBuffers(1, &e.vbo);
-        glGenBuffers(1, &e.ibo);
-        it = m_meshes.emplace(m.get(), e).first;
+        it = addEntry(m_meshes, m, [](MeshEntry& e) {
+            glGenVertexArrays(1, &e.vao);
+            glGenBuffers(1, &e.vbo);
+            glGenBuffers(1, &e.ibo);
+        });
     }
     if (it->second.version != m->version) upload(it->second, *m);
     return &it->second;
@@ -132,10 +140,7 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (it == m_textures.end()) {
         // A target texture not drawn yet has no pixels: show white rather than nothing.
         if (t->rgba.empty() || t->width <= 0 || t->height <= 0) return m_white;
-        TextureEntry e;
-        e.source = t;
-        glGenTextures(1, &e.texture);
-        it = m_textures.emplace(t.get(), e).first;
+        it = addEntry(m_textures, t, [](TextureEntry& e) { glGenTextures(1, &e.texture); });
     }
     TextureEntry& e = it->second;
     if (!e.framebuffer && e.version != t->version) upload(e, *t);
@@ -171,12 +176,11 @@ const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Textu
         m_textures, t, [](TextureEntry& e) { release(e); },
         [](const TextureEntry& e) { return !e.framebuffer; });
     if (it == m_textures.end()) {
-        TextureEntry e;
-        e.source = t;
-        glGenTextures(1, &e.texture);
-        glGenFramebuffers(1, &e.framebuffer);
-        glGenRenderbuffers(1, &e.depth);
-        it = m_textures.emplace(t.get(), e).first;
+        it = addEntry(m_textures, t, [](TextureEntry& e) {
+            glGenTextures(1, &e.texture);
+            glGenFramebuffers(1, &e.framebuffer);
+            glGenRenderbuffers(1, &e.depth);
+        });
     }
     TextureEntry& e = it->second;
     if (e.size != size) {
