@@ -93,18 +93,22 @@ void CarSelectMenu::closeTuningPanels() {
     for (int k = 1; k <= kSlots; ++k) hide(TuningPanel[k]);
 }
 
-void CarSelectMenu::NextVehicle(int k) {
-    if (k < 2 || k > kSlots) return;
-    display(k);
-    applyFlag(k);
+void CarSelectMenu::settleOn(int k) {
     hideAllBut(k);
-    show(Back[k - 1]);
+    if (k > 1) show(Back[k - 1]);
     if (k < kSlots) show(Next[k + 1]);
     CarSelView = k;
     store().SetInt("carselview", k);
     show(ColorChanger[k]);
     show(CarInfo[k]);
     closeTuningPanels();
+}
+
+void CarSelectMenu::NextVehicle(int k) {
+    if (k < 2 || k > kSlots) return;
+    display(k);
+    applyFlag(k);
+    settleOn(k);
 }
 
 void CarSelectMenu::BackVehicle(int k) {
@@ -116,14 +120,7 @@ void CarSelectMenu::BackVehicle(int k) {
     } else {
         applyFlag(k);
     }
-    hideAllBut(k);
-    show(Next[k + 1]);
-    if (k >= 2) show(Back[k - 1]);
-    CarSelView = k;
-    store().SetInt("carselview", k);
-    show(ColorChanger[k]);
-    show(CarInfo[k]);
-    closeTuningPanels();
+    settleOn(k);
 }
 
 void CarSelectMenu::confirmbuyveh(int k) {

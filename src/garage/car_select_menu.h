@@ -54,6 +54,8 @@ class CarSelectMenu final : public ComponentT<CarSelectMenu> {
     void hideSlot(int k);
     void hideAllBut(int k);
     void closeTuningPanels();
+    /// The steps every move to slot k ends with: arrows, saved view, panels.
+    void settleOn(int k);
 };
 
 }  // namespace gd

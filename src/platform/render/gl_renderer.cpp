@@ -266,6 +266,18 @@ void cameraHooks(Camera& camera, Fn fn) {
         if (c->isActiveAndEnabled()) fn(*c);
 }
 
+// Target textures first, so screen cameras and the UI show this frame's mirror and map.
+std::vector<Camera*> cameraOrder(Scene& scene) {
+    std::vector<Camera*> cameras = scene.all<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+        const bool ta = a->targetTexture != nullptr;
+        const bool tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    return cameras;
+}
+
 }  // namespace
 
 struct GlRenderer::Item {
@@ -510,9 +522,22 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         warmUp(scene, lighting);
         m_warmScene = &scene;
     }
-
     // Everything to draw, with world bounds, once for all cameras.
     m_items.clear();
+    gatherMeshes(scene);
+    if (m_text) gatherLabels(scene);
+    gatherLights(scene);
+
+    const std::vector<Camera*> cameras = cameraOrder(scene);
+    clearScreen(cameras, framebuffer, size);
+    for (Camera* cam : cameras)
+        if (cam->isActiveAndEnabled()) renderCamera(*cam, lighting, framebuffer, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glFrontFace(GL_CW);
+}
+
+void GlRenderer::gatherMeshes(Scene& scene) {
     for (MeshRenderer* r : scene.all<MeshRenderer>()) {
         const auto* gpu = m_cache.mesh(r->mesh);
         if (!gpu) continue;
@@ -528,40 +553,57 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         it.pixelLights = r->pixelLights;
         m_items.push_back(std::move(it));
     }
-    if (m_text) {
-        const auto* quad = m_cache.mesh(m_textQuad);
-        for (TextMesh* t : scene.all<TextMesh>()) {
-            // A fixed raster size keeps plates sharp at the distances they are read from.
-            constexpr int kPixels = 64;
-            auto tex = m_text->render(t->text, kPixels, false,
-                                      t->align == TextAlign::Left    ? TextBlockAlign::Left
-                                      : t->align == TextAlign::Right ? TextBlockAlign::Right
-                                                                     : TextBlockAlign::Center);
-            if (!tex) continue;
-            const float lines = 1.0f + static_cast<float>(std::count(t->text.begin(), t->text.end(), '\n'));
-            const float h = t->characterSize * lines;
-            const float w = h * tex->width / static_cast<float>(tex->height);
-            const float x = t->align == TextAlign::Left    ? w * 0.5f
-                            : t->align == TextAlign::Right ? -w * 0.5f
-                                                           : 0.0f;
-            Item it;
-            it.gpu = quad;
-            it.mesh = m_textQuad.get();
-            auto mat = std::make_shared<Material>();
-            mat->color = t->color;
-            mat->mainTexture = tex;
-            mat->transparent = true;
-            mat->glossiness = 0.0f;
-            it.ownMaterial = mat;
-            it.model = glm::scale(glm::translate(t->gameObject().worldMatrix(), glm::vec3(x, 0, 0)),
-                                  glm::vec3(w, h, 1));
-            it.normal = glm::inverseTranspose(glm::mat3(it.model));
-            it.center = glm::vec3(it.model[3]);
-            it.radius = 0.5f * std::sqrt(w * w + h * h) * maxScale(t->gameObject().worldMatrix());
-            it.twoSided = true;
-            m_items.push_back(std::move(it));
-        }
+}
+
+void GlRenderer::gatherLabels(Scene& scene) {
+    ++m_labelFrame;
+    const auto* quad = m_cache.mesh(m_textQuad);
+    for (TextMesh* t : scene.all<TextMesh>()) {
+        // A fixed raster size keeps plates sharp at the distances they are read from.
+        constexpr int kPixels = 64;
+        auto tex = m_text->render(t->text, kPixels, false,
+                                  t->align == TextAlign::Left    ? TextBlockAlign::Left
+                                  : t->align == TextAlign::Right ? TextBlockAlign::Right
+                                                                 : TextBlockAlign::Center);
+        if (!tex) continue;
+        const float lines = 1.0f + static_cast<float>(std::count(t->text.begin(), t->text.end(), '\n'));
+        const float h = t->characterSize * lines;
+        const float w = h * tex->width / static_cast<float>(tex->height);
+        const float x = t->align == TextAlign::Left    ? w * 0.5f
+                        : t->align == TextAlign::Right ? -w * 0.5f
+                                                       : 0.0f;
+        Item it;
+        it.gpu = quad;
+        it.mesh = m_textQuad.get();
+        it.ownMaterial = labelMaterial(*t, std::move(tex));
+        it.model =
+            glm::scale(glm::translate(t->gameObject().worldMatrix(), glm::vec3(x, 0, 0)), glm::vec3(w, h, 1));
+        it.normal = glm::inverseTranspose(glm::mat3(it.model));
+        it.center = glm::vec3(it.model[3]);
+        it.radius = 0.5f * std::sqrt(w * w + h * h) * maxScale(t->gameObject().worldMatrix());
+        it.twoSided = true;
+        m_items.push_back(std::move(it));
     }
+    // Labels gone from the scene let their pictures go.
+    std::erase_if(m_labels, [&](const auto& kv) { return kv.second.seen != m_labelFrame; });
+}
+
+std::shared_ptr<Material> GlRenderer::labelMaterial(const TextMesh& label, std::shared_ptr<Texture> picture) {
+    // The picture stands for the text and its alignment: the same text gives the same picture.
+    LabelLook& look = m_labels[&label];
+    look.seen = m_labelFrame;
+    if (look.material && look.picture == picture && look.color == label.color) return look.material;
+    auto mat = std::make_shared<Material>();
+    mat->color = label.color;
+    mat->mainTexture = picture;
+    mat->transparent = true;
+    mat->glossiness = 0.0f;
+    look = {std::move(picture), label.color, mat, m_labelFrame};
+    ++m_stats.labelMaterials;
+    return mat;
+}
+
+void GlRenderer::gatherLights(Scene& scene) {
     m_lights.clear();
     for (Light* l : scene.all<Light>()) {
         // A switched-off lamp (intensity or colour zero) costs shading time and adds nothing.
@@ -586,16 +628,9 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         }
         m_lights.push_back(p);
     }
+}
 
-    std::vector<Camera*> cameras = scene.all<Camera>();
-    // Target textures first, so screen cameras and the UI show this frame's mirror and map.
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
-        const bool ta = a->targetTexture != nullptr;
-        const bool tb = b->targetTexture != nullptr;
-        if (ta != tb) return ta;
-        return a->depth < b->depth;
-    });
-
+void GlRenderer::clearScreen(const std::vector<Camera*>& cameras, GLuint framebuffer, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -608,45 +643,40 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
         glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+}
 
-    for (Camera* cam : cameras) {
-        if (!cam->isActiveAndEnabled()) continue;
-        cameraHooks(*cam, [](Component& c) { c.onPreCull(); });
-        glm::ivec2 vpSize;
-        glm::ivec4 vp;
-        if (cam->targetTexture) {
-            const auto& target = m_cache.renderTarget(cam->targetTexture, cam->targetSize);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-            vp = {0, 0, target.size.x, target.size.y};
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            const glm::vec4 r = glm::clamp(cam->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
-            vp = {static_cast<int>(r.x * size.x), static_cast<int>(r.y * size.y),
-                  static_cast<int>(r.z * size.x), static_cast<int>(r.w * size.y)};
-        }
-        vpSize = {std::max(vp.z, 1), std::max(vp.w, 1)};
-        glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
-        glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
-        // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
-        const glm::ivec2 whole = cam->targetTexture ? vpSize : size;
-        if (vp.x == 0 && vp.y == 0 && vpSize == whole)
-            glDisable(GL_SCISSOR_TEST);
-        else
-            glEnable(GL_SCISSOR_TEST);
-        const glm::vec3 clear =
-            (cam->useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam->clearColor);
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
-        glClear(cam->clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        cameraHooks(*cam, [](Component& c) { c.onPreRender(); });
-        drawCamera(*cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
-        cameraHooks(*cam, [](Component& c) { c.onPostRender(); });
-        glDisable(GL_SCISSOR_TEST);
-        ++m_stats.cameras;
+void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint framebuffer, glm::ivec2 size) {
+    cameraHooks(cam, [](Component& c) { c.onPreCull(); });
+    glm::ivec4 vp;
+    if (cam.targetTexture) {
+        const auto& target = m_cache.renderTarget(cam.targetTexture, cam.targetSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        vp = {0, 0, target.size.x, target.size.y};
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        const glm::vec4 r = glm::clamp(cam.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        vp = {static_cast<int>(r.x * size.x), static_cast<int>(r.y * size.y), static_cast<int>(r.z * size.x),
+              static_cast<int>(r.w * size.y)};
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, size.x, size.y);
-    glFrontFace(GL_CW);
+    const glm::ivec2 vpSize = {std::max(vp.z, 1), std::max(vp.w, 1)};
+    glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
+    glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
+    // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
+    const glm::ivec2 whole = cam.targetTexture ? vpSize : size;
+    if (vp.x == 0 && vp.y == 0 && vpSize == whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
+    const glm::vec3 clear =
+        (cam.useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(cam.clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    cameraHooks(cam, [](Component& c) { c.onPreRender(); });
+    drawCamera(cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
+    cameraHooks(cam, [](Component& c) { c.onPostRender(); });
+    glDisable(GL_SCISSOR_TEST);
+    ++m_stats.cameras;
 }
 
 bool GlRenderer::chooseLights(const Item& item) {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -18,13 +20,15 @@ namespace gd {
 
 class Scene;
 class TextRaster;
+class TextMesh;
 
 /// What the last frame cost, for the developer overlay and benchmarks.
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
     std::size_t triangles = 0;
-    int culled = 0;  ///< renderers outside a camera's view
+    int culled = 0;          ///< renderers outside a camera's view
+    int labelMaterials = 0;  ///< text label materials built (new or changed labels only)
 };
 
 /// How many point and spot lights shade one draw: the nearest that reach it.
@@ -76,6 +80,18 @@ class GlRenderer {
         const Material* material;
         int light;
     };
+    struct LabelLook {
+        std::shared_ptr<Texture> picture;
+        glm::vec4 color{0.0f};
+        std::shared_ptr<Material> material;
+        std::uint64_t seen = 0;
+    };
+    void gatherMeshes(Scene& scene);
+    void gatherLabels(Scene& scene);
+    std::shared_ptr<Material> labelMaterial(const TextMesh& label, std::shared_ptr<Texture> picture);
+    void gatherLights(Scene& scene);
+    void clearScreen(const std::vector<Camera*>& cameras, GLuint framebuffer, glm::ivec2 size);
+    void renderCamera(Camera& camera, const Lighting& lighting, GLuint framebuffer, glm::ivec2 size);
     void warmUp(Scene& scene, const Lighting& lighting);
     void warmUpDraw(int key, GLuint texture, GLenum blend);
     void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
@@ -110,6 +126,9 @@ class GlRenderer {
     GLuint m_flareVbo = 0;
     std::shared_ptr<Mesh> m_textQuad;
     std::vector<Item> m_items;
+    std::unordered_map<const TextMesh*, LabelLook>
+        m_labels;  // each text label's material, kept while it shows
+    std::uint64_t m_labelFrame = 0;
     std::vector<PointLight> m_lights;
     std::vector<int> m_chosen;
     std::vector<Added> m_added;

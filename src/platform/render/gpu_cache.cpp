@@ -6,6 +6,46 @@
 
 namespace gd {
 
+namespace {
+
+// The entry for `source`, or end() when there is none. A freed source's address can be reused
+// by a new one: the weak pointer tells them apart, and an entry of another source (or one
+// `unfit` refuses) is released and dropped.
+template <class Map, class Source, class Release, class Unfit>
+typename Map::iterator findFresh(Map& map, const std::shared_ptr<Source>& source, Release release,
+                                 Unfit unfit) {
+    auto it = map.find(source.get());
+    if (it != map.end() && (it->second.source.lock() != source || unfit(it->second))) {
+        release(it->second);
+        map.erase(it);
+        it = map.end();
+    }
+    return it;
+}
+
+// Adds the entry for `source`, its GL names made by `make`.
+template <class Map, class Source, class Make>
+typename Map::iterator addEntry(Map& map, const std::shared_ptr<Source>& source, Make make) {
+    typename Map::mapped_type e;
+    e.source = source;
+    make(e);
+    return map.emplace(source.get(), e).first;
+}
+
+template <class Map, class Release>
+void dropExpired(Map& map, Release release) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.source.expired()) {
+            release(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
 GpuCache::GpuCache() {
     glGenTextures(1, &m_white);
     glBindTexture(GL_TEXTURE_2D, m_white);
@@ -35,20 +75,14 @@ void GpuCache::release(TextureEntry& e) {
 
 const GpuCache::MeshEntry* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
     if (!m || m->indices.empty() || m->positions.empty()) return nullptr;
-    auto it = m_meshes.find(m.get());
-    // A freed mesh's address can be reused by a new one: the weak pointer tells them apart.
-    if (it != m_meshes.end() && it->second.source.lock() != m) {
-        release(it->second);
-        m_meshes.erase(it);
-        it = m_meshes.end();
-    }
+    auto it = findFresh(
+        m_meshes, m, [](MeshEntry& e) { release(e); }, [](const MeshEntry&) { return false; });
     if (it == m_meshes.end()) {
-        MeshEntry e;
-        e.source = m;
-        glGenVertexArrays(1, &e.vao);
-        glGenBuffers(1, &e.vbo);
-        glGenBuffers(1, &e.ibo);
-        it = m_meshes.emplace(m.get(), e).first;
+        it = addEntry(m_meshes, m, [](MeshEntry& e) {
+            glGenVertexArrays(1, &e.vao);
+            glGenBuffers(1, &e.vbo);
+            glGenBuffers(1, &e.ibo);
+        });
     }
     if (it->second.version != m->version) upload(it->second, *m);
     return &it->second;
@@ -101,19 +135,12 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t) return m_white;
-    auto it = m_textures.find(t.get());
-    if (it != m_textures.end() && it->second.source.lock() != t) {
-        release(it->second);
-        m_textures.erase(it);
-        it = m_textures.end();
-    }
+    auto it = findFresh(
+        m_textures, t, [](TextureEntry& e) { release(e); }, [](const TextureEntry&) { return false; });
     if (it == m_textures.end()) {
         // A target texture not drawn yet has no pixels: show white rather than nothing.
         if (t->rgba.empty() || t->width <= 0 || t->height <= 0) return m_white;
-        TextureEntry e;
-        e.source = t;
-        glGenTextures(1, &e.texture);
-        it = m_textures.emplace(t.get(), e).first;
+        it = addEntry(m_textures, t, [](TextureEntry& e) { glGenTextures(1, &e.texture); });
     }
     TextureEntry& e = it->second;
     if (!e.framebuffer && e.version != t->version) upload(e, *t);
@@ -144,19 +171,16 @@ void GpuCache::upload(TextureEntry& e, const Texture& t) {
 
 const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));
-    auto it = m_textures.find(t.get());
-    if (it != m_textures.end() && (it->second.source.lock() != t || !it->second.framebuffer)) {
-        release(it->second);
-        m_textures.erase(it);
-        it = m_textures.end();
-    }
+    // A picture texture that becomes a target starts again with a framebuffer.
+    auto it = findFresh(
+        m_textures, t, [](TextureEntry& e) { release(e); },
+        [](const TextureEntry& e) { return !e.framebuffer; });
     if (it == m_textures.end()) {
-        TextureEntry e;
-        e.source = t;
-        glGenTextures(1, &e.texture);
-        glGenFramebuffers(1, &e.framebuffer);
-        glGenRenderbuffers(1, &e.depth);
-        it = m_textures.emplace(t.get(), e).first;
+        it = addEntry(m_textures, t, [](TextureEntry& e) {
+            glGenTextures(1, &e.texture);
+            glGenFramebuffers(1, &e.framebuffer);
+            glGenRenderbuffers(1, &e.depth);
+        });
     }
     TextureEntry& e = it->second;
     if (e.size != size) {
@@ -179,22 +203,8 @@ const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Textu
 }
 
 void GpuCache::collect() {
-    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-        if (it->second.source.expired()) {
-            release(it->second);
-            it = m_meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.source.expired()) {
-            release(it->second);
-            it = m_textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropExpired(m_meshes, [](MeshEntry& e) { release(e); });
+    dropExpired(m_textures, [](TextureEntry& e) { release(e); });
 }
 
 }  // namespace gd

@@ -51,18 +51,34 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
+constexpr const char* kSelectRows = "SELECT key, type, ival, fval, sval FROM kv";
+
+// SQLite hands back a connection even when the open fails; the holder closes it either way.
+int openDb(const std::string& path, int flags, SqliteDb& into) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    into.reset(raw);
+    return rc;
+}
+
+int prepare(sqlite3* db, const char* sql, SqliteStmt& into, unsigned flags = 0) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
+    into.reset(raw);
+    return rc;
+}
+
 // Runs a statement that yields at most one interesting text cell (pragmas, counts).
 int queryText(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    SqliteStmt stmt;
+    int rc = prepare(db, sql, stmt);
     if (rc != SQLITE_OK) return rc;
     out.clear();
     bool first = true;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (first) out = columnText(stmt, 0);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (first) out = columnText(stmt.get(), 0);
         first = false;
     }
-    sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -122,20 +138,14 @@ double msSince(std::chrono::steady_clock::time_point from) {
 
 // Reads every row of a save through a read-only connection; false if it cannot.
 bool readFileRows(const std::string& path, std::map<std::string, StoreValue>& into) {
-    sqlite3* db = nullptr;
-    bool read = false;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr) ==
-            SQLITE_OK) {
-            std::map<std::string, StoreValue> rows;
-            read = readRows(select, rows) == SQLITE_OK;
-            if (read) into = std::move(rows);
-        }
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return read;
+    SqliteDb db;
+    if (openDb(path, SQLITE_OPEN_READONLY, db) != SQLITE_OK) return false;
+    SqliteStmt select;
+    if (prepare(db.get(), kSelectRows, select) != SQLITE_OK) return false;
+    std::map<std::string, StoreValue> rows;
+    if (readRows(select.get(), rows) != SQLITE_OK) return false;
+    into = std::move(rows);
+    return true;
 }
 
 // Copies a save and its WAL into a fresh private folder; empty if that fails. SQLite reads a WAL
@@ -379,7 +389,7 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         return OpenStatus::Failed;
     }
 
-    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
     auto fail = [&](int code) {
         reason = describeError(code);
         closeConnection();
@@ -398,51 +408,51 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         return fail(code);
     };
     if (rc != SQLITE_OK) return check(rc);
-    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_extended_result_codes(m_db.get(), 1);
     // Until the file has passed its checks, closing must not checkpoint into it or delete its WAL:
     // a damaged save is kept exactly as it was found.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(m_db, "main") == 1) return fail(SQLITE_READONLY);
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(m_db.get(), "main") == 1) return fail(SQLITE_READONLY);
 
     // Holding the file lock for the whole session keeps any second connection (another copy of the
     // game) out: two connections is what triggers SQLite 3.40's WAL-reset race.
-    if ((rc = exec(m_db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return check(rc);
+    if ((rc = exec(m_db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return check(rc);
     std::string text;
-    if ((rc = queryText(m_db, "PRAGMA integrity_check", text)) != SQLITE_OK) return check(rc);
+    if ((rc = queryText(m_db.get(), "PRAGMA integrity_check", text)) != SQLITE_OK) return check(rc);
     if (text != "ok") {
         closeConnection();
         return OpenStatus::Damaged;
     }
     // Everything up to reading the saved rows only reads, so a file that turns out not to be a save
     // is moved aside exactly as it was found.
-    if ((rc = queryText(m_db, "PRAGMA application_id", text)) != SQLITE_OK) return check(rc);
+    if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return check(rc);
     const bool ours = text == std::to_string(kApplicationId);
     if (!ours) {
         // Another program's database, or someone else's tables in an unmarked one, is not a save.
         if (text != "0") return check(SQLITE_NOTADB);
-        if ((rc = queryText(m_db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
+        if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
             SQLITE_OK)
             return check(rc);
         if (text != "0") return check(SQLITE_NOTADB);
     }
     if ((rc = readSaved(loadInto)) != SQLITE_OK) return check(rc);
 
-    if ((rc = queryText(m_db, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return check(rc);
+    if ((rc = queryText(m_db.get(), "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return check(rc);
     if (text != "wal") return fail(SQLITE_CANTOPEN);
     // NORMAL: a commit is in the OS page cache when it returns, which survives a process kill.
-    if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return check(rc);
+    if ((rc = exec(m_db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return check(rc);
 
-    rc = exec(m_db,
+    rc = exec(m_db.get(),
               "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID");
     if (rc != SQLITE_OK) return check(rc);
     if (!ours) {
         const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
-        if ((rc = exec(m_db, mark.c_str())) != SQLITE_OK) return check(rc);
+        if ((rc = exec(m_db.get(), mark.c_str())) != SQLITE_OK) return check(rc);
     }
 
     const struct {
-        sqlite3_stmt** stmt;
+        SqliteStmt* stmt;
         const char* sql;
     } statements[] = {
         {&m_begin, "BEGIN IMMEDIATE"},
@@ -451,41 +461,34 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         {&m_rollback, "ROLLBACK"},
     };
     for (const auto& s : statements) {
-        if ((rc = sqlite3_prepare_v3(m_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr)) !=
-            SQLITE_OK)
+        if ((rc = prepare(m_db.get(), s.sql, *s.stmt, SQLITE_PREPARE_PERSISTENT)) != SQLITE_OK)
             return check(rc);
     }
     // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
-    sqlite3_wal_hook(m_db, &SqliteBackend::walHook, this);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenStatus::Ok;
 }
 
 int SqliteBackend::readSaved(std::map<std::string, StoreValue>* loadInto) {
     std::string text;
-    int rc = queryText(m_db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text);
+    int rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text);
     if (rc != SQLITE_OK || text == "0") return rc;  // a new file: nothing saved yet
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ival, fval, sval FROM kv", -1, &select, nullptr);
+    SqliteStmt select;
+    rc = prepare(m_db.get(), kSelectRows, select);
     // A kv table of another shape is not our save.
     if (rc == SQLITE_ERROR) return SQLITE_NOTADB;
     if (rc != SQLITE_OK) return rc;
     std::map<std::string, StoreValue> scratch;
-    rc = readRows(select, loadInto ? *loadInto : scratch);
-    sqlite3_finalize(select);
-    return rc;
+    return readRows(select.get(), loadInto ? *loadInto : scratch);
 }
 
 void SqliteBackend::closeConnection() {
-    for (sqlite3_stmt** stmt : {&m_begin, &m_upsert, &m_commit, &m_rollback}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
-    }
+    for (SqliteStmt* stmt : {&m_begin, &m_upsert, &m_commit, &m_rollback}) stmt->reset();
     if (m_walFd >= 0) ::close(m_walFd);
     m_walFd = -1;
     m_walPagesFlushing = 0;
-    if (m_db) sqlite3_close(m_db);
-    m_db = nullptr;
+    m_db.reset();
     m_walPages = 0;
     m_checkpointDue = false;
 }
@@ -534,30 +537,30 @@ bool SqliteBackend::commitUnsaved() {
         return true;
     }
     const auto started = Clock::now();
-    int rc = stepOnce(m_begin);
+    int rc = stepOnce(m_begin.get());
     if (rc == SQLITE_DONE) {
         for (const auto& [key, value] : m_unsaved) {
-            sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(m_upsert, 2, static_cast<int>(value.index()));
+            sqlite3_bind_text(m_upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(m_upsert.get(), 2, static_cast<int>(value.index()));
             if (const auto* i = std::get_if<std::int32_t>(&value)) {
-                sqlite3_bind_int(m_upsert, 3, *i);
+                sqlite3_bind_int(m_upsert.get(), 3, *i);
             } else if (const auto* f = std::get_if<float>(&value)) {
-                sqlite3_bind_int(m_upsert, 3, std::bit_cast<std::int32_t>(*f));
+                sqlite3_bind_int(m_upsert.get(), 3, std::bit_cast<std::int32_t>(*f));
                 // fval is only for people reading the file; SQLite stores NaN as NULL anyway.
-                if (!std::isnan(*f)) sqlite3_bind_double(m_upsert, 4, *f);
+                if (!std::isnan(*f)) sqlite3_bind_double(m_upsert.get(), 4, *f);
             } else {
                 const auto& s = std::get<std::string>(value);
-                sqlite3_bind_text(m_upsert, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+                sqlite3_bind_text(m_upsert.get(), 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
             }
-            rc = stepOnce(m_upsert);
-            sqlite3_clear_bindings(m_upsert);
+            rc = stepOnce(m_upsert.get());
+            sqlite3_clear_bindings(m_upsert.get());
             if (rc != SQLITE_DONE) break;
         }
-        if (rc == SQLITE_DONE) rc = stepOnce(m_commit);
+        if (rc == SQLITE_DONE) rc = stepOnce(m_commit.get());
     }
     if (rc != SQLITE_DONE) {
         const std::string reason = describeError(rc);
-        if (!sqlite3_get_autocommit(m_db)) stepOnce(m_rollback);
+        if (!sqlite3_get_autocommit(m_db.get())) stepOnce(m_rollback.get());
         // Start the next attempt from a clean connection; whatever state this one is in after an
         // I/O error is not worth reasoning about.
         failed(reason);
@@ -595,7 +598,8 @@ void SqliteBackend::checkpoint() {
     const auto started = Clock::now();
     int logPages = 0;
     int donePages = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &donePages);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &donePages);
     // A failed checkpoint is retried after the next commit; failing writes are what tell the player.
     m_checkpointDue = false;
     if (rc == SQLITE_OK && donePages >= logPages) m_walPages = m_walPagesFlushing = 0;
@@ -621,7 +625,7 @@ void SqliteBackend::recovered() {
 }
 
 std::string SqliteBackend::describeError(int code) const {
-    const int sysErr = m_db ? sqlite3_system_errno(m_db) : 0;
+    const int sysErr = m_db ? sqlite3_system_errno(m_db.get()) : 0;
     if (sysErr == ENOSPC || (code & 0xff) == SQLITE_FULL) return "the disk is full";
     if (sysErr == EROFS) return "the disk holding " + m_path + " is read-only";
     std::string detail = sysErr ? std::strerror(sysErr) : sqlite3_errstr(code);
@@ -645,6 +649,10 @@ std::string SqliteBackend::describeError(int code) const {
             return "the save file " + m_path + " cannot be written (" + detail + ")";
     }
 }
+
+void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 int SqliteBackend::walHook(void* self, sqlite3*, const char*, int pages) {
     static_cast<SqliteBackend*>(self)->m_walPages = pages;

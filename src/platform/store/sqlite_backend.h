@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,19 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace gd {
+
+/// Closes a connection when its holder goes.
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+/// Finalizes a statement when its holder goes.
+struct SqliteFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+};
+/// An open connection, closed exactly once.
+using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
+/// A prepared statement, finalized exactly once.
+using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 /// Timings of the writer thread; the defaults suit the game.
 struct SqliteOptions {
@@ -131,12 +145,13 @@ class SqliteBackend final : public StoreBackend {
     std::atomic<bool> m_saving{true};
     SaveAccess m_access = SaveAccess::ReadWrite;  // set by the constructor, then only read
 
-    // Owned by the writer thread once it runs.
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_begin = nullptr;
-    sqlite3_stmt* m_upsert = nullptr;
-    sqlite3_stmt* m_commit = nullptr;
-    sqlite3_stmt* m_rollback = nullptr;
+    // Owned by the writer thread once it runs. The connection is declared first so that it
+    // outlives its statements: a connection with statements left open refuses to close.
+    SqliteDb m_db;
+    SqliteStmt m_begin;
+    SqliteStmt m_upsert;
+    SqliteStmt m_commit;
+    SqliteStmt m_rollback;
     std::map<std::string, StoreValue> m_unsaved;
     Clock::time_point m_oldestUnsaved{};
     bool m_failing = false;

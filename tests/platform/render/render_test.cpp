@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,43 @@ TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
     scene.mesh.reset();
     frames(2);
     EXPECT_EQ(view->cache().meshCount(), held - 1);
+}
+
+// A text plate's material is built when the plate first shows and again only when what it
+// looks like changes, not once a frame.
+TEST_F(RenderTest, ATextPlateRebuildsItsMaterialOnlyWhenItsLookChanges) {
+    BoxScene scene;
+    TextMesh* plate = nullptr;
+    build = [&](Scene& s) {
+        scene.build(s);
+        plate = &s.createObject("Plate").addComponent<TextMesh>();
+        plate->text = "GD 123";
+    };
+    openWindow();
+    load();
+    frames();
+    EXPECT_EQ(view->stats().labelMaterials, 1) << "first frame";
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        int built;
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}, 0},
+        {"new text", [&] { plate->text = "GD 456"; }, 1},
+        {"new colour",
+         [&] {
+             plate->color = {0, 1, 0, 1};
+         },
+         1},
+        {"new alignment", [&] { plate->align = TextAlign::Left; }, 1},
+        {"size only", [&] { plate->characterSize = 0.3f; }, 0},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        frames();
+        EXPECT_EQ(view->stats().labelMaterials, step.built) << step.what;
+    }
 }
 
 TEST_F(RenderTest, LabelTextIsDrawnInItsColourOnTheSideItIsAlignedTo) {
