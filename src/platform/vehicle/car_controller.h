@@ -197,6 +197,21 @@ class CarController : public Component {
 
   private:
     struct Sim;
+    struct StepState;
+    // The phases of one physics step, in the order vehicleStep runs them.
+    void measureMotion(const RigidBody& rb, const btRigidBody& ch, StepState& s);
+    void dentFromImpacts(const RigidBody& rb, const btRigidBody& ch);
+    void readDriver(StepState& s);
+    void shiftGears(const StepState& s);
+    void applyPedals(StepState& s);
+    void engineSpeed(StepState& s);
+    void engineConsumables(StepState& s);
+    void driveAndEngineBrake(StepState& s);
+    void steering(StepState& s);
+    void stabilityControl(const RigidBody& rb, btRigidBody& ch, StepState& s);
+    void wheelForcesAndBrakes(btRigidBody& ch, const StepState& s);
+    float brakeAtGripLimit(btRigidBody& ch, int wheel, float brakeForce, float grip, const StepState& s);
+    void airAndRollingResistance(const RigidBody& rb, btRigidBody& ch, const StepState& s);
     void ensureVehicle();
     void dropVehicle();
     void gearbox(float fwdKmh, const DrivingInput& in);
