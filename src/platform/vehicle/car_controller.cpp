@@ -140,63 +140,73 @@ void CarController::ensureVehicle() {
     bullet::syncNow(pw);
     btRigidBody* chassis = bullet::rigidBody(*rb);
     if (!chassis) return;
-    // A car nobody drives is parked: its body sleeps where it was put, so it neither settles
-    // nor creeps, until something knocks it awake.
-    if (!canControl && !rb->isKinematic()) {
-        if (!m_parked) {
-            chassis->setLinearVelocity(btVector3(0, 0, 0));
-            chassis->setAngularVelocity(btVector3(0, 0, 0));
-            chassis->forceActivationState(ISLAND_SLEEPING);
-            m_parked = true;
-        }
-        if (chassis->getActivationState() == ISLAND_SLEEPING) {
-            dropVehicle();
-            return;
-        }
+    if (parkedAsleep(*rb, *chassis)) {
+        dropVehicle();
+        return;
     }
     if (m_sim.p && m_sim.p->chassis == chassis && m_sim.p->vehicle) return;
     dropVehicle();
+    buildVehicle(pw, *rb, *chassis);
+}
+
+bool CarController::parkedAsleep(const RigidBody& rb, btRigidBody& chassis) {
+    // A car nobody drives is parked: its body sleeps where it was put, so it neither settles
+    // nor creeps, until something knocks it awake.
+    if (canControl || rb.isKinematic()) return false;
+    if (!m_parked) {
+        chassis.setLinearVelocity(btVector3(0, 0, 0));
+        chassis.setAngularVelocity(btVector3(0, 0, 0));
+        chassis.forceActivationState(ISLAND_SLEEPING);
+        m_parked = true;
+    }
+    return chassis.getActivationState() == ISLAND_SLEEPING;
+}
+
+void CarController::buildVehicle(PhysicsWorld& pw, const RigidBody& rb, btRigidBody& chassis) {
     auto sim = std::make_unique<Sim>();
     sim->world = &pw;
-    sim->chassis = chassis;
-    sim->raycaster = bullet::makeVehicleRaycaster(pw, *rb);
+    sim->chassis = &chassis;
+    sim->raycaster = bullet::makeVehicleRaycaster(pw, rb);
     sim->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.9f;
-    sim->tuning.m_maxSuspensionForce = rb->mass() * kGravity * 4.0f;
-    sim->vehicle = std::make_unique<btRaycastVehicle>(sim->tuning, chassis, sim->raycaster.get());
+    sim->tuning.m_maxSuspensionForce = rb.mass() * kGravity * 4.0f;
+    sim->vehicle = std::make_unique<btRaycastVehicle>(sim->tuning, &chassis, sim->raycaster.get());
     btRaycastVehicle& v = *sim->vehicle;
     v.setCoordinateSystem(0, 1, 2);
-    const glm::vec3 com = rb->centerOfMass();
-    for (const Wheel& w : wheels) {
-        // Connection points are the tops of the suspension, in the body's centre-of-mass frame.
-        const glm::vec3 top = w.position + glm::vec3(0, suspensionRestLength, 0) - com;
-        btWheelInfo& info = v.addWheel(bullet::toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                       suspensionRestLength, wheelRadius, sim->tuning, w.front);
-        info.m_suspensionStiffness = suspensionStiffness;
-        info.m_wheelsDampingCompression = suspensionCompression;
-        info.m_wheelsDampingRelaxation = suspensionRelaxation;
-        info.m_frictionSlip = frictionSlip;
-        info.m_rollInfluence = rollInfluence;
-        info.m_maxSuspensionForce = sim->tuning.m_maxSuspensionForce;
-        info.m_maxSuspensionTravelCm = sim->tuning.m_maxSuspensionTravelCm;
-        // Bullet leaves these unset until the wheel's first ray; the first drive step reads
-        // them, and garbage there made a replayed drive differ from its recording.
-        info.m_wheelsSuspensionForce = 0;
-        info.m_skidInfo = 1;
-        info.m_suspensionRelativeVelocity = 0;
-        info.m_clippedInvContactDotSuspension = 1;
-        info.m_raycastInfo.m_isInContact = false;
-        info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
-        info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
-        info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
-        info.m_raycastInfo.m_hardPointWS = btVector3(0, 0, 0);
-        info.m_raycastInfo.m_wheelDirectionWS = btVector3(0, -1, 0);
-        info.m_raycastInfo.m_wheelAxleWS = btVector3(-1, 0, 0);
-        info.m_raycastInfo.m_groundObject = nullptr;
-    }
+    const glm::vec3 com = rb.centerOfMass();
+    for (const Wheel& w : wheels) addWheel(*sim, w, com);
     v.resetSuspension();
-    if (canControl) chassis->setActivationState(DISABLE_DEACTIVATION);
+    if (canControl) chassis.setActivationState(DISABLE_DEACTIVATION);
     if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(pw)) dw->addAction(&v);
     m_sim.p = std::move(sim);
+}
+
+void CarController::addWheel(Sim& sim, const Wheel& w, const glm::vec3& com) const {
+    btRaycastVehicle::btVehicleTuning& tuning = sim.tuning;
+    // Connection points are the tops of the suspension, in the body's centre-of-mass frame.
+    const glm::vec3 top = w.position + glm::vec3(0, suspensionRestLength, 0) - com;
+    btWheelInfo& info = sim.vehicle->addWheel(bullet::toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                              suspensionRestLength, wheelRadius, tuning, w.front);
+    info.m_suspensionStiffness = suspensionStiffness;
+    info.m_wheelsDampingCompression = suspensionCompression;
+    info.m_wheelsDampingRelaxation = suspensionRelaxation;
+    info.m_frictionSlip = frictionSlip;
+    info.m_rollInfluence = rollInfluence;
+    info.m_maxSuspensionForce = tuning.m_maxSuspensionForce;
+    info.m_maxSuspensionTravelCm = tuning.m_maxSuspensionTravelCm;
+    // Bullet leaves these unset until the wheel's first ray; the first drive step reads
+    // them, and garbage there made a replayed drive differ from its recording.
+    info.m_wheelsSuspensionForce = 0;
+    info.m_skidInfo = 1;
+    info.m_suspensionRelativeVelocity = 0;
+    info.m_clippedInvContactDotSuspension = 1;
+    info.m_raycastInfo.m_isInContact = false;
+    info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
+    info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
+    info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
+    info.m_raycastInfo.m_hardPointWS = btVector3(0, 0, 0);
+    info.m_raycastInfo.m_wheelDirectionWS = btVector3(0, -1, 0);
+    info.m_raycastInfo.m_wheelAxleWS = btVector3(-1, 0, 0);
+    info.m_raycastInfo.m_groundObject = nullptr;
 }
 
 void CarController::dropVehicle() {

@@ -18,6 +18,7 @@ class btVehicleRaycaster;
 
 namespace gd {
 
+class PhysicsWorld;
 class RigidBody;
 struct Mesh;
 
@@ -213,6 +214,9 @@ class CarController : public Component {
     float brakeAtGripLimit(btRigidBody& ch, int wheel, float brakeForce, float grip, const StepState& s);
     void airAndRollingResistance(const RigidBody& rb, btRigidBody& ch, const StepState& s);
     void ensureVehicle();
+    bool parkedAsleep(const RigidBody& rb, btRigidBody& chassis);  // puts a parked car to sleep once
+    void buildVehicle(PhysicsWorld& pw, const RigidBody& rb, btRigidBody& chassis);
+    void addWheel(Sim& sim, const Wheel& w, const glm::vec3& com) const;
     void dropVehicle();
     void gearbox(float fwdKmh, const DrivingInput& in);
     void requestGear(int gear);  // -1 reverse, 0 neutral, 1.. forward
