@@ -1,12 +1,15 @@
 #include "platform/os/open_url.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <SDL.h>
 
 namespace gd {
+
+namespace {
+
+// Longer than any address the game shows; a longer one is not ours.
+constexpr std::size_t kMaxUrlLength = 2048;
+
+}  // namespace
 
 bool isOpenableUrl(const std::string& url) {
     std::size_t rest = 0;
@@ -16,7 +19,7 @@ bool isOpenableUrl(const std::string& url) {
         rest = 7;
     else
         return false;
-    if (url.size() <= rest || url.size() > 2048) return false;
+    if (url.size() <= rest || url.size() > kMaxUrlLength) return false;
     // A host must follow the scheme.
     if (url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
     for (unsigned char c : url)
@@ -25,31 +28,13 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 bool openUrl(const std::string& url, std::string& error) {
+    // The check stays in front of SDL, which would hand any scheme to the desktop.
     if (!isOpenableUrl(url)) {
         error = "only http and https addresses are opened";
         return false;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        error = std::string("cannot start xdg-open: ") + std::strerror(errno);
-        return false;
-    }
-    if (child == 0) {
-        // Fork again so the browser is not our child and never lingers as a zombie.
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-            execvp("xdg-open", argv);
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "cannot start xdg-open";
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        error = std::string("cannot open the address: ") + SDL_GetError();
         return false;
     }
     return true;

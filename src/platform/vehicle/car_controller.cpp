@@ -140,63 +140,73 @@ void CarController::ensureVehicle() {
     bullet::syncNow(pw);
     btRigidBody* chassis = bullet::rigidBody(*rb);
     if (!chassis) return;
-    // A car nobody drives is parked: its body sleeps where it was put, so it neither settles
-    // nor creeps, until something knocks it awake.
-    if (!canControl && !rb->isKinematic()) {
-        if (!m_parked) {
-            chassis->setLinearVelocity(btVector3(0, 0, 0));
-            chassis->setAngularVelocity(btVector3(0, 0, 0));
-            chassis->forceActivationState(ISLAND_SLEEPING);
-            m_parked = true;
-        }
-        if (chassis->getActivationState() == ISLAND_SLEEPING) {
-            dropVehicle();
-            return;
-        }
+    if (parkedAsleep(*rb, *chassis)) {
+        dropVehicle();
+        return;
     }
     if (m_sim.p && m_sim.p->chassis == chassis && m_sim.p->vehicle) return;
     dropVehicle();
+    buildVehicle(pw, *rb, *chassis);
+}
+
+bool CarController::parkedAsleep(const RigidBody& rb, btRigidBody& chassis) {
+    // A car nobody drives is parked: its body sleeps where it was put, so it neither settles
+    // nor creeps, until something knocks it awake.
+    if (canControl || rb.isKinematic()) return false;
+    if (!m_parked) {
+        chassis.setLinearVelocity(btVector3(0, 0, 0));
+        chassis.setAngularVelocity(btVector3(0, 0, 0));
+        chassis.forceActivationState(ISLAND_SLEEPING);
+        m_parked = true;
+    }
+    return chassis.getActivationState() == ISLAND_SLEEPING;
+}
+
+void CarController::buildVehicle(PhysicsWorld& pw, const RigidBody& rb, btRigidBody& chassis) {
     auto sim = std::make_unique<Sim>();
     sim->world = &pw;
-    sim->chassis = chassis;
-    sim->raycaster = bullet::makeVehicleRaycaster(pw, *rb);
+    sim->chassis = &chassis;
+    sim->raycaster = bullet::makeVehicleRaycaster(pw, rb);
     sim->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.9f;
-    sim->tuning.m_maxSuspensionForce = rb->mass() * kGravity * 4.0f;
-    sim->vehicle = std::make_unique<btRaycastVehicle>(sim->tuning, chassis, sim->raycaster.get());
+    sim->tuning.m_maxSuspensionForce = rb.mass() * kGravity * 4.0f;
+    sim->vehicle = std::make_unique<btRaycastVehicle>(sim->tuning, &chassis, sim->raycaster.get());
     btRaycastVehicle& v = *sim->vehicle;
     v.setCoordinateSystem(0, 1, 2);
-    const glm::vec3 com = rb->centerOfMass();
-    for (const Wheel& w : wheels) {
-        // Connection points are the tops of the suspension, in the body's centre-of-mass frame.
-        const glm::vec3 top = w.position + glm::vec3(0, suspensionRestLength, 0) - com;
-        btWheelInfo& info = v.addWheel(bullet::toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                       suspensionRestLength, wheelRadius, sim->tuning, w.front);
-        info.m_suspensionStiffness = suspensionStiffness;
-        info.m_wheelsDampingCompression = suspensionCompression;
-        info.m_wheelsDampingRelaxation = suspensionRelaxation;
-        info.m_frictionSlip = frictionSlip;
-        info.m_rollInfluence = rollInfluence;
-        info.m_maxSuspensionForce = sim->tuning.m_maxSuspensionForce;
-        info.m_maxSuspensionTravelCm = sim->tuning.m_maxSuspensionTravelCm;
-        // Bullet leaves these unset until the wheel's first ray; the first drive step reads
-        // them, and garbage there made a replayed drive differ from its recording.
-        info.m_wheelsSuspensionForce = 0;
-        info.m_skidInfo = 1;
-        info.m_suspensionRelativeVelocity = 0;
-        info.m_clippedInvContactDotSuspension = 1;
-        info.m_raycastInfo.m_isInContact = false;
-        info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
-        info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
-        info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
-        info.m_raycastInfo.m_hardPointWS = btVector3(0, 0, 0);
-        info.m_raycastInfo.m_wheelDirectionWS = btVector3(0, -1, 0);
-        info.m_raycastInfo.m_wheelAxleWS = btVector3(-1, 0, 0);
-        info.m_raycastInfo.m_groundObject = nullptr;
-    }
+    const glm::vec3 com = rb.centerOfMass();
+    for (const Wheel& w : wheels) addWheel(*sim, w, com);
     v.resetSuspension();
-    if (canControl) chassis->setActivationState(DISABLE_DEACTIVATION);
+    if (canControl) chassis.setActivationState(DISABLE_DEACTIVATION);
     if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(pw)) dw->addAction(&v);
     m_sim.p = std::move(sim);
+}
+
+void CarController::addWheel(Sim& sim, const Wheel& w, const glm::vec3& com) const {
+    btRaycastVehicle::btVehicleTuning& tuning = sim.tuning;
+    // Connection points are the tops of the suspension, in the body's centre-of-mass frame.
+    const glm::vec3 top = w.position + glm::vec3(0, suspensionRestLength, 0) - com;
+    btWheelInfo& info = sim.vehicle->addWheel(bullet::toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                              suspensionRestLength, wheelRadius, tuning, w.front);
+    info.m_suspensionStiffness = suspensionStiffness;
+    info.m_wheelsDampingCompression = suspensionCompression;
+    info.m_wheelsDampingRelaxation = suspensionRelaxation;
+    info.m_frictionSlip = frictionSlip;
+    info.m_rollInfluence = rollInfluence;
+    info.m_maxSuspensionForce = tuning.m_maxSuspensionForce;
+    info.m_maxSuspensionTravelCm = tuning.m_maxSuspensionTravelCm;
+    // Bullet leaves these unset until the wheel's first ray; the first drive step reads
+    // them, and garbage there made a replayed drive differ from its recording.
+    info.m_wheelsSuspensionForce = 0;
+    info.m_skidInfo = 1;
+    info.m_suspensionRelativeVelocity = 0;
+    info.m_clippedInvContactDotSuspension = 1;
+    info.m_raycastInfo.m_isInContact = false;
+    info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
+    info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
+    info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
+    info.m_raycastInfo.m_hardPointWS = btVector3(0, 0, 0);
+    info.m_raycastInfo.m_wheelDirectionWS = btVector3(0, -1, 0);
+    info.m_raycastInfo.m_wheelAxleWS = btVector3(-1, 0, 0);
+    info.m_raycastInfo.m_groundObject = nullptr;
 }
 
 void CarController::dropVehicle() {
@@ -455,20 +465,58 @@ void CarController::gearbox(float fwdKmh, const DrivingInput& in) {
     onGearboxStep();
 }
 
+// What one physics step measures and decides, handed from phase to phase in the order they run.
+struct CarController::StepState {
+    float dt = 0.0f;
+    glm::vec3 vel{0.0f};         // body velocity, m/s
+    glm::quat rot{1, 0, 0, 0};   // body orientation
+    float fwdKmh = 0.0f;         // signed speed along the nose
+    DrivingInput in;             // the driver's (or the recording's) controls this step
+    float throttle = 0.0f;       // after the reverse pedal swap, the cut-outs and the parking brake
+    float braking = 0.0f;        // likewise
+    bool parked = false;         // nobody controls the car: its parking brake holds it
+    float ratio = 0.0f;          // total ratio engine to wheel in the engaged gear (0 in neutral)
+    bool nos = false;            // nitrous fires this step
+    float driveForce = 0.0f;     // at the driven wheels together, N
+    float engineBrake = 0.0f;    // drag of the coupled engine off the throttle, N
+    float steerRad = 0.0f;       // front wheel angle
+    float espBrakeLeft = 0.0f;   // stability control's brake share on the left front wheel
+    float espBrakeRight = 0.0f;  // and on the right
+};
+
 void CarController::vehicleStep(float dt) {
     ensureVehicle();
     RigidBody* rb = body();
     if (!m_sim.p || !m_sim.p->vehicle || !rb) return;
-    Sim& sim = *m_sim.p;
-    btRaycastVehicle& v = *sim.vehicle;
-    btRigidBody& ch = *sim.chassis;
+    btRigidBody& ch = *m_sim.p->chassis;
     if (!stateIsFinite(ch)) {
         recoverFromNonFinite(ch);
         return;
     }
+    StepState s;
+    s.dt = dt;
+    measureMotion(*rb, ch, s);
+    dentFromImpacts(*rb, ch);
+    readDriver(s);
+    shiftGears(s);
+    applyPedals(s);
+    engineSpeed(s);
+    engineConsumables(s);
+    if (rb->isKinematic()) {
+        ABSAct = ESPAct = false;
+        return;
+    }
+    if (canControl) ch.activate(true);
+    driveAndEngineBrake(s);
+    steering(s);
+    stabilityControl(*rb, ch, s);
+    wheelForcesAndBrakes(ch, s);
+    airAndRollingResistance(*rb, ch, s);
+}
 
-    const glm::vec3 vel = rb->velocity();
-    speed = glm::length(vel) * 3.6f;
+void CarController::measureMotion(const RigidBody& rb, const btRigidBody& ch, StepState& s) {
+    s.vel = rb.velocity();
+    speed = glm::length(s.vel) * 3.6f;
     if (speed < kSaneKmh) {
         const glm::vec3 f = gameObject().forward();
         m_lastSanePosition = gameObject().position();
@@ -476,82 +524,93 @@ void CarController::vehicleStep(float dt) {
         m_hasSanePose = true;
     }
     if (maxEngineTorque != m_curveBuiltFor) rebuildTorqueCurve();
-    const glm::quat rot = bullet::toGlm(ch.getWorldTransform().getRotation());
-    const glm::vec3 fwdAxis = rot * glm::vec3(0, 0, 1);
-    const glm::vec3 rightAxis = rot * glm::vec3(1, 0, 0);
-    const float fwdKmh = glm::dot(vel, fwdAxis) * 3.6f;
+    s.rot = bullet::toGlm(ch.getWorldTransform().getRotation());
+    s.fwdKmh = glm::dot(s.vel, s.rot * glm::vec3(0, 0, 1)) * 3.6f;
+}
 
-    // Collisions: the contact impulses the body took in the last step (a teleport or a push
-    // changes the velocity too, but is no impact).
-    if (useDamage && !rb->isKinematic())
-        if (btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(*sim.world)) {
-            btDispatcher* d = dw->getDispatcher();
-            const float threshold = rb->mass() * 2.5f;  // a 2.5 m/s knock
-            for (int m = 0; m < d->getNumManifolds(); ++m) {
-                btPersistentManifold* pm = d->getManifoldByIndexInternal(m);
-                const bool isA = pm->getBody0() == &ch;
-                if (!isA && pm->getBody1() != &ch) continue;
-                for (int c = 0; c < pm->getNumContacts(); ++c) {
-                    const btManifoldPoint& pt = pm->getContactPoint(c);
-                    const float impulse = pt.getAppliedImpulse();
-                    if (impulse <= threshold) continue;
-                    // The normal points from B to A: into the car when the car is A.
-                    const btVector3 n = isA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-                    const btVector3 at = isA ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
-                    dent(bullet::toGlm(at), bullet::toGlm(n),
-                         std::min(0.25f, (impulse - threshold) / rb->mass() * 0.03f));
-                }
-            }
+void CarController::dentFromImpacts(const RigidBody& rb, const btRigidBody& ch) {
+    // The contact impulses the body took in the last step (a teleport or a push changes the
+    // velocity too, but is no impact).
+    if (!useDamage || rb.isKinematic()) return;
+    btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(*m_sim.p->world);
+    if (!dw) return;
+    btDispatcher* d = dw->getDispatcher();
+    const float threshold = rb.mass() * 2.5f;  // a 2.5 m/s knock
+    for (int m = 0; m < d->getNumManifolds(); ++m) {
+        btPersistentManifold* pm = d->getManifoldByIndexInternal(m);
+        const bool isA = pm->getBody0() == &ch;
+        if (!isA && pm->getBody1() != &ch) continue;
+        for (int c = 0; c < pm->getNumContacts(); ++c) {
+            const btManifoldPoint& pt = pm->getContactPoint(c);
+            const float impulse = pt.getAppliedImpulse();
+            if (impulse <= threshold) continue;
+            // The normal points from B to A: into the car when the car is A.
+            const btVector3 n = isA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+            const btVector3 at = isA ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+            dent(bullet::toGlm(at), bullet::toGlm(n),
+                 std::min(0.25f, (impulse - threshold) / rb.mass() * 0.03f));
         }
+    }
+}
 
-    DrivingInput in;
+void CarController::readDriver(StepState& s) {
     if (canControl && !externalController) {
         auto& mgr = scene().service<VehicleManager>();
-        in = mgr.stepInput(*this, m_frameInput);
+        s.in = mgr.stepInput(*this, m_frameInput);
         m_frameInput.shiftUp = m_frameInput.shiftDown = false;
     }
-    m_shiftCooldown -= dt;
+    m_shiftCooldown -= s.dt;
+}
 
-    if (canControl) gearbox(fwdKmh, in);
+void CarController::shiftGears(const StepState& s) {
+    if (canControl) gearbox(s.fwdKmh, s.in);
     if (changingGear) {
-        m_shiftTimer -= dt;
+        m_shiftTimer -= s.dt;
         if (m_shiftTimer <= 1e-6f) finishGearChange();
     }
+}
 
+void CarController::applyPedals(StepState& s) {
     const bool automatic = scene().service<VehicleManager>().settings.useAutomaticGear;
     // With the automatic box in reverse, the pedals swap: the brake pedal drives backwards.
-    float throttle = in.gas, braking = in.brake;
-    if (automatic && m_gear == -1) std::swap(throttle, braking);
+    s.throttle = s.in.gas;
+    s.braking = s.in.brake;
+    if (automatic && m_gear == -1) std::swap(s.throttle, s.braking);
     const bool revCutBefore = m_revCut;
     m_revCut = engineRPM >= maxEngineRPM || (revCutBefore && engineRPM > maxEngineRPM - 300.0f);
-    if (permanentGas && canControl && engineRunning && !changingGear && !m_revCut) throttle = 1.0f;
+    if (permanentGas && canControl && engineRunning && !changingGear && !m_revCut) s.throttle = 1.0f;
     // A car nobody controls is held by its parking brake (its brake lights stay dark).
-    const bool parked = !canControl;
-    if (parked) throttle = braking = 0.0f;
-    gasInput = throttle;
-    brakeInput = braking;
-    handbrakeInput = in.handbrake;
-    steerInput = in.steer;
-    if (m_revCut || fuelInput <= 0.0f) throttle = 0.0f;
+    s.parked = !canControl;
+    if (s.parked) s.throttle = s.braking = 0.0f;
+    gasInput = s.throttle;
+    brakeInput = s.braking;
+    handbrakeInput = s.in.handbrake;
+    steerInput = s.in.steer;
+    if (m_revCut || fuelInput <= 0.0f) s.throttle = 0.0f;
+}
 
-    // Engine speed: coupled to the wheels in gear, with a slipping clutch at low road speed.
-    const float ratio = m_gear > 0   ? gearRatio[static_cast<std::size_t>(m_gear - 1)] * finalRatio
-                        : m_gear < 0 ? reverseGearRatio * finalRatio
-                                     : 0.0f;
-    const float wheelRpm = std::fabs(fwdKmh) / 3.6f / (6.2831853f * wheelRadius) * 60.0f;
+void CarController::engineSpeed(StepState& s) {
+    // Coupled to the wheels in gear, with a slipping clutch at low road speed.
+    s.ratio = m_gear > 0   ? gearRatio[static_cast<std::size_t>(m_gear - 1)] * finalRatio
+              : m_gear < 0 ? reverseGearRatio * finalRatio
+                           : 0.0f;
+    const float wheelRpm = std::fabs(s.fwdKmh) / 3.6f / (6.2831853f * wheelRadius) * 60.0f;
     float targetRpm;
     if (!engineRunning) {
         targetRpm = 0.0f;
     } else if (m_gear == 0 || changingGear) {
-        targetRpm = minEngineRPM + throttle * (maxEngineRPM - minEngineRPM);
+        targetRpm = minEngineRPM + s.throttle * (maxEngineRPM - minEngineRPM);
     } else {
-        const float clutch = minEngineRPM + throttle * (maxEngineTorqueAtRPM * 0.55f - minEngineRPM);
-        targetRpm = std::max(wheelRpm * ratio, std::max(minEngineRPM, clutch));
+        const float clutch = minEngineRPM + s.throttle * (maxEngineTorqueAtRPM * 0.55f - minEngineRPM);
+        targetRpm = std::max(wheelRpm * s.ratio, std::max(minEngineRPM, clutch));
     }
     const float rate = (m_gear == 0 || changingGear || !engineRunning) ? 6.0f : 14.0f;
-    engineRPM += (targetRpm - engineRPM) * std::min(1.0f, rate * dt);
+    engineRPM += (targetRpm - engineRPM) * std::min(1.0f, rate * s.dt);
     engineRPM = std::clamp(engineRPM, 0.0f, maxEngineRPM + 150.0f);
+}
 
+void CarController::engineConsumables(StepState& s) {
+    const float dt = s.dt;
     if (useFuelConsumption && engineRunning) {
         fuelTank -= engineRPM / 10000.0f * fuelConsumptionRate * dt;
         if (fuelTank <= 0.0f) {
@@ -561,78 +620,77 @@ void CarController::vehicleStep(float dt) {
     }
     if (useEngineHeat) {
         const float hot =
-            engineRunning ? 70.0f + 45.0f * (engineRPM / maxEngineRPM) * (0.5f + 0.5f * throttle) : 15.0f;
+            engineRunning ? 70.0f + 45.0f * (engineRPM / maxEngineRPM) * (0.5f + 0.5f * s.throttle) : 15.0f;
         engineHeat += (hot - engineHeat) * std::min(1.0f, 0.03f * dt);
     }
     // Boost builds with throttle once the exhaust spins the turbine up (full from 4000 rpm).
     if (useTurbo) {
         const float spool = std::clamp((engineRPM - 1500.0f) / 2500.0f, 0.0f, 1.0f);
-        turboBoost += (throttle * spool * 30.0f - turboBoost) * std::min(1.0f, 2.5f * dt);
+        turboBoost += (s.throttle * spool * 30.0f - turboBoost) * std::min(1.0f, 2.5f * dt);
         turboBoost = std::clamp(turboBoost, 0.0f, 30.0f);
     } else {
         turboBoost = 0.0f;
     }
-    const bool nos = useNOS && in.nos > 0.1f && NoS > 0.0f && throttle > 0.1f;
-    NoS = std::clamp(NoS + (nos ? -20.0f : 2.0f) * dt, 0.0f, 100.0f);
+    s.nos = useNOS && s.in.nos > 0.1f && NoS > 0.0f && s.throttle > 0.1f;
+    NoS = std::clamp(NoS + (s.nos ? -20.0f : 2.0f) * dt, 0.0f, 100.0f);
+}
 
-    if (rb->isKinematic()) {
-        ABSAct = ESPAct = false;
-        return;
-    }
-    if (canControl) ch.activate(true);
-
+void CarController::driveAndEngineBrake(StepState& s) {
     // Engine force at the driven wheels: none above the top speed (in reverse, the reverse
     // limit), with the engine off, in neutral or during a shift.
-    float driveForce = 0.0f;
     const bool drive = engineRunning && !changingGear && m_gear != 0 && !(speed > maxspeed) &&
-                       braking < 0.05f && !(m_gear < 0 && speed > kMaxReverseKmh);
+                       s.braking < 0.05f && !(m_gear < 0 && speed > kMaxReverseKmh);
     if (drive) {
-        float torque = torqueAt(engineRPM) * throttle * fuelInput;
+        float torque = torqueAt(engineRPM) * s.throttle * fuelInput;
         // A turbo engine makes its rated torque on full boost and lags below it.
         if (useTurbo) torque *= 0.7f + 0.3f * turboBoost / 30.0f;
-        if (nos) torque *= 1.35f;
-        driveForce = torque * ratio * drivetrainEfficiency / wheelRadius * (m_gear < 0 ? -1.0f : 1.0f);
+        if (s.nos) torque *= 1.35f;
+        s.driveForce = torque * s.ratio * drivetrainEfficiency / wheelRadius * (m_gear < 0 ? -1.0f : 1.0f);
     }
-    const bool coupled = engineRunning && !changingGear && m_gear != 0 && throttle < 0.05f;
-    const float engineBrake =
-        coupled ? 0.08f * maxEngineTorque * ratio / wheelRadius * (engineRPM / maxEngineRPM) : 0.0f;
+    const bool coupled = engineRunning && !changingGear && m_gear != 0 && s.throttle < 0.05f;
+    s.engineBrake =
+        coupled ? 0.08f * maxEngineTorque * s.ratio / wheelRadius * (engineRPM / maxEngineRPM) : 0.0f;
+}
 
-    // Steering: full lock when parking, a narrow range at speed.
-    const float steerTarget = std::clamp(in.steer, -1.0f, 1.0f);
+void CarController::steering(StepState& s) {
+    // Full lock when parking, a narrow range at speed.
+    const float steerTarget = std::clamp(s.in.steer, -1.0f, 1.0f);
     const float steerRate = steeringSpeed * (std::fabs(steerTarget) < std::fabs(m_steer) ? 1.6f : 1.0f);
-    m_steer += std::clamp(steerTarget - m_steer, -steerRate * dt, steerRate * dt);
+    m_steer += std::clamp(steerTarget - m_steer, -steerRate * s.dt, steerRate * s.dt);
     const float t = std::clamp(speed / std::max(1.0f, highspeedsteerAngleAtspeed), 0.0f, 1.0f);
     const float maxAngle = steerAngle + (highspeedsteerAngle - steerAngle) * t;
-    const float steerRad = glm::radians(m_steer * maxAngle);
+    s.steerRad = glm::radians(m_steer * maxAngle);
+}
 
-    // Stability control: yaw beyond what the steering asks for (or a big slide) is damped.
-    const glm::vec3 omega = rb->angularVelocity();
-    const float yaw = glm::dot(omega, rot * glm::vec3(0, 1, 0));
-    const float vf = fwdKmh / 3.6f;
+void CarController::stabilityControl(const RigidBody& rb, btRigidBody& ch, StepState& s) {
+    // Yaw beyond what the steering asks for (or a big slide) is damped.
+    const glm::vec3 omega = rb.angularVelocity();
+    const float yaw = glm::dot(omega, s.rot * glm::vec3(0, 1, 0));
+    const float vf = s.fwdKmh / 3.6f;
     const float wheelbase = std::max(1.0f, wheels[0].position.z - wheels[2].position.z);
-    float wantYaw = vf * std::tan(steerRad) / wheelbase;
+    float wantYaw = vf * std::tan(s.steerRad) / wheelbase;
     const float gripYaw = frictionSlip * kGravity * 0.85f / std::max(3.0f, std::fabs(vf));
     wantYaw = std::clamp(wantYaw, -gripYaw, gripYaw);
-    const float slip = std::atan2(glm::dot(vel, rightAxis), std::max(1.0f, std::fabs(vf)));
+    const float slip = std::atan2(glm::dot(s.vel, s.rot * glm::vec3(1, 0, 0)), std::max(1.0f, std::fabs(vf)));
     ESPAct = false;
-    float espBrakeLeft = 0.0f, espBrakeRight = 0.0f;
-    if (ESP && speed > 20.0f && in.handbrake < 0.1f && m_gear >= 0) {
-        const float excess = std::fabs(yaw - wantYaw) - ESPThreshold;
-        const bool overs = std::fabs(yaw) > std::fabs(wantYaw) && excess > 0.0f;
-        if (overs || std::fabs(slip) > 0.2f) {
-            ESPAct = true;
-            const btVector3 invI = ch.getInvInertiaDiagLocal();
-            const float iy = invI.y() > 0 ? 1.0f / invI.y() : 0.0f;
-            const float correction = (wantYaw - yaw) * 0.12f;
-            ch.applyTorqueImpulse(bullet::toBt(rot * glm::vec3(0, correction * iy, 0)));
-            (yaw > 0 ? espBrakeLeft : espBrakeRight) = 0.35f;
-            driveForce *= 0.5f;
-        }
-    }
+    if (!(ESP && speed > 20.0f && s.in.handbrake < 0.1f && m_gear >= 0)) return;
+    const float excess = std::fabs(yaw - wantYaw) - ESPThreshold;
+    const bool overs = std::fabs(yaw) > std::fabs(wantYaw) && excess > 0.0f;
+    if (!overs && !(std::fabs(slip) > 0.2f)) return;
+    ESPAct = true;
+    const btVector3 invI = ch.getInvInertiaDiagLocal();
+    const float iy = invI.y() > 0 ? 1.0f / invI.y() : 0.0f;
+    const float correction = (wantYaw - yaw) * 0.12f;
+    ch.applyTorqueImpulse(bullet::toBt(s.rot * glm::vec3(0, correction * iy, 0)));
+    (yaw > 0 ? s.espBrakeLeft : s.espBrakeRight) = 0.35f;
+    s.driveForce *= 0.5f;
+}
 
+void CarController::wheelForcesAndBrakes(btRigidBody& ch, const StepState& s) {
     // Per wheel: drive and brake forces capped by the tyre's grip under its current load.
+    btRaycastVehicle& v = *m_sim.p->vehicle;
     ABSAct = false;
-    m_absClock += dt;
+    m_absClock += s.dt;
     const bool front4 = wheelTypeChoise == WheelType::FWD;
     const bool rear4 = wheelTypeChoise == WheelType::RWD;
     for (int i = 0; i < v.getNumWheels() && i < 4; ++i) {
@@ -643,49 +701,55 @@ void CarController::vehicleStep(float dt) {
         const bool driven = front4 ? front : rear4 ? !front : true;
         float share = 0.0f;
         if (driven) share = (wheelTypeChoise == WheelType::AWD) ? (front ? 0.2f : 0.3f) : 0.5f;
-        float force = driveForce * share;
+        float force = s.driveForce * share;
         force = std::clamp(force, -grip, grip);
         w.m_frictionSlip = frictionSlip;
 
-        float brakeForce = (parked ? 1.0f : braking) * brakeTorque / wheelRadius;
-        if (!front && in.handbrake > 0.1f) {
-            brakeForce += in.handbrake * handbrakeTorque / wheelRadius;
+        float brakeForce = (s.parked ? 1.0f : s.braking) * brakeTorque / wheelRadius;
+        if (!front && s.in.handbrake > 0.1f) {
+            brakeForce += s.in.handbrake * handbrakeTorque / wheelRadius;
             w.m_frictionSlip = frictionSlip * 0.55f;  // rear tyres let go so the car can be flicked round
         }
-        const float espShare = (i % 2 == 0) ? espBrakeLeft : espBrakeRight;
+        const float espShare = (i % 2 == 0) ? s.espBrakeLeft : s.espBrakeRight;
         if (front && espShare > 0.0f) brakeForce += espShare * grip;
-        if (driven) brakeForce += engineBrake * share;
+        if (driven) brakeForce += s.engineBrake * share;
         if (force == 0.0f && brakeForce == 0.0f && speed < 1.0f) brakeForce = 0.02f * load;  // no creeping
-        if (brakeForce > grip * 0.92f) {
-            if (ABS && braking > 0.05f && in.handbrake < 0.1f && speed > 8.0f) {
-                // Hold the tyre at the edge of its grip, with the pulse a driver feels in the pedal.
-                const float pulse = std::fmod(m_absClock, 0.1f) < 0.05f ? 0.92f : 0.8f;
-                brakeForce = grip * pulse;
-                ABSAct = true;
-            } else if (speed > 8.0f) {
-                // A locked wheel slides: it drags against its own motion with less than peak
-                // grip and holds hardly any side force, so the car ploughs on straight.
-                brakeForce = 0.0f;
-                w.m_frictionSlip = std::min(w.m_frictionSlip, frictionSlip * 0.25f);
-                const btVector3 contact = w.m_raycastInfo.m_contactPointWS;
-                const btVector3 rel = contact - ch.getCenterOfMassPosition();
-                const btVector3 slide = ch.getVelocityInLocalPoint(rel);
-                if (slide.length() > 0.5f) ch.applyForce(-slide.normalized() * (grip * 0.75f), rel);
-            }
-        }
+        if (brakeForce > grip * 0.92f) brakeForce = brakeAtGripLimit(ch, i, brakeForce, grip, s);
         v.applyEngineForce(force, i);
         // Bullet reads the brake as the most impulse the tyre may apply this step.
-        v.setBrake(force != 0.0f ? 0.0f : brakeForce * dt, i);
-        if (front) v.setSteeringValue(steerRad, i);
+        v.setBrake(force != 0.0f ? 0.0f : brakeForce * s.dt, i);
+        if (front) v.setSteeringValue(s.steerRad, i);
     }
+}
 
-    // Air and rolling resistance.
-    const float vms = glm::length(vel);
-    if (vms > 0.3f) {
-        const float drag =
-            0.5f * kAirDensity * dragCoefficient * vms * vms + rollingResistance * rb->mass() * kGravity;
-        ch.applyCentralForce(bullet::toBt(-vel / vms * drag));
+float CarController::brakeAtGripLimit(btRigidBody& ch, int wheel, float brakeForce, float grip,
+                                      const StepState& s) {
+    btWheelInfo& w = m_sim.p->vehicle->getWheelInfo(wheel);
+    if (ABS && s.braking > 0.05f && s.in.handbrake < 0.1f && speed > 8.0f) {
+        // Hold the tyre at the edge of its grip, with the pulse a driver feels in the pedal.
+        const float pulse = std::fmod(m_absClock, 0.1f) < 0.05f ? 0.92f : 0.8f;
+        ABSAct = true;
+        return grip * pulse;
     }
+    if (speed > 8.0f) {
+        // A locked wheel slides: it drags against its own motion with less than peak grip and
+        // holds hardly any side force, so the car ploughs on straight.
+        w.m_frictionSlip = std::min(w.m_frictionSlip, frictionSlip * 0.25f);
+        const btVector3 contact = w.m_raycastInfo.m_contactPointWS;
+        const btVector3 rel = contact - ch.getCenterOfMassPosition();
+        const btVector3 slide = ch.getVelocityInLocalPoint(rel);
+        if (slide.length() > 0.5f) ch.applyForce(-slide.normalized() * (grip * 0.75f), rel);
+        return 0.0f;
+    }
+    return brakeForce;
+}
+
+void CarController::airAndRollingResistance(const RigidBody& rb, btRigidBody& ch, const StepState& s) {
+    const float vms = glm::length(s.vel);
+    if (!(vms > 0.3f)) return;
+    const float drag =
+        0.5f * kAirDensity * dragCoefficient * vms * vms + rollingResistance * rb.mass() * kGravity;
+    ch.applyCentralForce(bullet::toBt(-s.vel / vms * drag));
 }
 
 void CarController::dent(const glm::vec3& worldPoint, const glm::vec3& dir, float depth) {

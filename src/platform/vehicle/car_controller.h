@@ -18,6 +18,7 @@ class btVehicleRaycaster;
 
 namespace gd {
 
+class PhysicsWorld;
 class RigidBody;
 struct Mesh;
 
@@ -197,7 +198,25 @@ class CarController : public Component {
 
   private:
     struct Sim;
+    struct StepState;
+    // The phases of one physics step, in the order vehicleStep runs them.
+    void measureMotion(const RigidBody& rb, const btRigidBody& ch, StepState& s);
+    void dentFromImpacts(const RigidBody& rb, const btRigidBody& ch);
+    void readDriver(StepState& s);
+    void shiftGears(const StepState& s);
+    void applyPedals(StepState& s);
+    void engineSpeed(StepState& s);
+    void engineConsumables(StepState& s);
+    void driveAndEngineBrake(StepState& s);
+    void steering(StepState& s);
+    void stabilityControl(const RigidBody& rb, btRigidBody& ch, StepState& s);
+    void wheelForcesAndBrakes(btRigidBody& ch, const StepState& s);
+    float brakeAtGripLimit(btRigidBody& ch, int wheel, float brakeForce, float grip, const StepState& s);
+    void airAndRollingResistance(const RigidBody& rb, btRigidBody& ch, const StepState& s);
     void ensureVehicle();
+    bool parkedAsleep(const RigidBody& rb, btRigidBody& chassis);  // puts a parked car to sleep once
+    void buildVehicle(PhysicsWorld& pw, const RigidBody& rb, btRigidBody& chassis);
+    void addWheel(Sim& sim, const Wheel& w, const glm::vec3& com) const;
     void dropVehicle();
     void gearbox(float fwdKmh, const DrivingInput& in);
     void requestGear(int gear);  // -1 reverse, 0 neutral, 1.. forward

@@ -251,6 +251,25 @@ TEST_F(Fixture, HandlesReadEmptyAfterDestroyAndFreeingWaitsForTheFrameEnd) {
     EXPECT_EQ(journal, (std::vector<std::string>{"car:disable", "car:destroy"})) << "no hooks after destroy";
 }
 
+TEST_F(Fixture, AStaleHandleStaysEmptyWhenItsSlotIsReused) {
+    Recorder* r = nullptr;
+    build = [&](Scene& s) { r = &recorder(s, "car"); };
+    Scene& s = load();
+    frames(1);
+    const ObjectId oldId = r->gameObject().id();
+    ObjectRef oldObj(r->gameObject());
+    Ref<Recorder> oldRecorder(r);
+    s.destroy(r->gameObject());
+    engine.frame(kFrame);  // frees the slot
+    GameObject& next = recorder(s, "next").gameObject();
+    ASSERT_EQ(next.id().index, oldId.index) << "the freed slot is taken by the next object";
+    EXPECT_NE(next.id(), oldId);
+    EXPECT_EQ(engine.objects().get(oldId), nullptr);
+    EXPECT_FALSE(oldObj);
+    EXPECT_FALSE(oldRecorder);
+    EXPECT_EQ(ObjectRef(next).get(), &next);
+}
+
 TEST_F(Fixture, AnObjectDestroyedBeforeItStartedNeverStarts) {
     GameObject* tmpl = nullptr;
     build = [&](Scene& s) {
