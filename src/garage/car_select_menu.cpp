@@ -22,7 +22,7 @@ void hide(const ObjectRef& r) { showIf(r, false); }
 
 void CarSelectMenu::start() {
     for (int k = 2; k <= kSlots; ++k)
-        locked[k] = store().GetInt("locked" + std::to_string(k), k == 12 ? 1 : 0);
+        locked[k] = store().GetInt("locked" + std::to_string(k), k == kGiftSlot ? 1 : 0);
     for (int k = 2; k <= kSlots; ++k)
         if (locked[k] == 1) hide(Locked[k]);
     CarSelView = store().GetInt("carselview");
@@ -124,7 +124,7 @@ void CarSelectMenu::BackVehicle(int k) {
 }
 
 void CarSelectMenu::confirmbuyveh(int k) {
-    if (k < 2 || k > kSlots || k == 12) return;
+    if (k < 2 || k > kSlots || k == kGiftSlot) return;
     locked[k] = 1;
     store().SetInt("locked" + std::to_string(k), 1);
     // A buy for a slot not on display (only a script can make one) switches its controls when
@@ -153,10 +153,11 @@ Sequence CarSelectMenu::LoadSceneGameplay() {
 void CarSelectMenu::describe(TypeBuilder<CarSelectMenu>& t) {
     for (int k = 2; k <= kSlots; ++k)
         t.op("Next" + std::to_string(k) + "Vehicle", [k](CarSelectMenu& m) { m.NextVehicle(k); });
-    for (int k = 1; k <= 12; ++k)
+    for (int k = 1; k < kSlots; ++k)
         t.op("Back" + std::to_string(k) + "Vehicle", [k](CarSelectMenu& m) { m.BackVehicle(k); });
     for (int k = 2; k <= kSlots; ++k)
-        if (k != 12) t.op("confirmbuyveh" + std::to_string(k), [k](CarSelectMenu& m) { m.confirmbuyveh(k); });
+        if (k != kGiftSlot)
+            t.op("confirmbuyveh" + std::to_string(k), [k](CarSelectMenu& m) { m.confirmbuyveh(k); });
     for (int k = 1; k <= kSlots; ++k)
         t.op("PlayVeh" + std::to_string(k), [k](CarSelectMenu& m) { m.PlayVeh(k); });
     t.op("LoadSceneGameplay", [](CarSelectMenu& m) { m.startSequence(m.LoadSceneGameplay()); });

@@ -176,7 +176,7 @@ void buildGarageScene(Scene& scene) {
             next.addComponent<ActionShortcut>().action = "next";
             menu.Next[k] = ObjectRef(next);
         }
-        if (k <= 12) {
+        if (k < kSlots) {
             GameObject& back = ui::button(scene, hud, n("Back", k), {{0, 0.5f}, {110, 0}, {140, 180}}, "<");
             ui::buttonOf(back).bind(menu, n("Back", k) + "Vehicle");
             back.addComponent<ActionShortcut>().action = "previous";
