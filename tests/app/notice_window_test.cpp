@@ -8,29 +8,21 @@
 
 #include "app/notice_board.h"
 #include "app/window_app.h"
+#include "display_test.h"
 #include "fake_store.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "scenes/game_scenes.h"
 #include "screenshot_pixels.h"
-#include "xvfb_server.h"
 
 using namespace gd;
 using namespace gd::test;
 
 namespace {
 
-struct NoticeWindow : ::testing::Test {
-    XvfbServer server;
+struct NoticeWindow : DisplayTest {
     std::string shot = ::testing::TempDir() + "gd_notice_" + std::to_string(::getpid()) + ".png";
 
-    void SetUp() override {
-        std::string error;
-        if (ensureDisplay(server, error)) return;
-        // CI has Xvfb: a missing display there is a failure, not a reason to skip.
-        if (std::getenv("CI")) FAIL() << error;
-        GTEST_SKIP() << "no display server: " << error;
-    }
     void TearDown() override { std::filesystem::remove(shot); }
 
     // Plays a few frames of the garage in the real window and keeps a screenshot of the last.

@@ -13,13 +13,13 @@
 
 #include "app/notice_board.h"
 #include "app/window_app.h"
+#include "display_test.h"
 #include "fake_store.h"
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "platform/ui/house_advert.h"
 #include "scenes/game_scenes.h"
 #include "screenshot_pixels.h"
-#include "xvfb_server.h"
 
 using namespace gd;
 using namespace gd::test;
@@ -38,19 +38,11 @@ struct Recorder : AdsLoadListener, AdsShowListener {
     }
 };
 
-struct HouseAdvertWindow : ::testing::Test {
-    XvfbServer server;
+struct HouseAdvertWindow : DisplayTest {
     std::string shot = ::testing::TempDir() + "gd_advert_" + std::to_string(::getpid()) + ".png";
     std::unique_ptr<SaveStore> store = fakeStore().first;
     Recorder recorder;
 
-    void SetUp() override {
-        std::string error;
-        if (ensureDisplay(server, error)) return;
-        // CI has Xvfb: a missing display there is a failure, not a reason to skip.
-        if (std::getenv("CI")) FAIL() << error;
-        GTEST_SKIP() << "no display server: " << error;
-    }
     void TearDown() override { std::filesystem::remove(shot); }
 
     // Opens the garage in the real window with the recorder's advert already up, then plays

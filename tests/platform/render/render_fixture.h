@@ -13,39 +13,19 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "display_test.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_window.h"
 #include "platform/ui/game_view.h"
-#include "xvfb_server.h"
 
 namespace gd::test {
 
 /// Tests that draw: one display server per test process, a small window per test.
-class WindowTest : public ::testing::Test {
+class WindowTest : public DisplayTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!s_server) {
-            s_server = new XvfbServer();
-            s_ok = ensureDisplay(*s_server, s_error);
-        }
-        // Compiled shaders go to a folder of this process, not the player's cache.
-        s_cacheHome =
-            std::filesystem::temp_directory_path() / ("gd-test-cache-" + std::to_string(::getpid()));
-        setenv("XDG_CACHE_HOME", s_cacheHome.c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(s_cacheHome, ec);
-    }
-
     void SetUp() override {
-        if (!s_ok) {
-            // CI has Xvfb: a missing display there is a failure, not a reason to skip.
-            if (std::getenv("CI")) FAIL() << s_error;
-            GTEST_SKIP() << "no display server: " << s_error;
-        }
+        DisplayTest::SetUp();
+        if (noDisplay()) return;
         engine.scenes().add(0, "Test", [this](Scene& s) {
             if (build) build(s);
         });
@@ -88,11 +68,6 @@ class WindowTest : public ::testing::Test {
         const std::size_t i = (static_cast<std::size_t>(y) * size.x + x) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
-
-    static inline XvfbServer* s_server = nullptr;
-    static inline bool s_ok = false;
-    static inline std::string s_error;
-    static inline std::filesystem::path s_cacheHome;
 
     Engine engine;
     std::function<void(Scene&)> build;
