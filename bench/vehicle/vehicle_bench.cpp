@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "cars/car_catalogue.h"
 #include "customisation/vehicle_controller.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
-#include "scenes/car_catalogue.h"
 #include "scenes/game_scenes.h"
 #include "scenes/gameplay_scene.h"
 
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
         if (only && k != only) continue;
         const Result res = straight(k);
         if (res.zeroToHundred < 0)
-            std::printf("| %d | %s | never | %.0f km/h |\n", k, carInfo(k).name, res.topSpeed);
+            std::printf("| %d | %s | never | %.0f km/h |\n", k, carRecord(k).name, res.topSpeed);
         else
-            std::printf("| %d | %s | %.2f s | %.0f km/h |\n", k, carInfo(k).name, res.zeroToHundred,
+            std::printf("| %d | %s | %.2f s | %.0f km/h |\n", k, carRecord(k).name, res.zeroToHundred,
                         res.topSpeed);
     }
     stepCost();

@@ -85,19 +85,35 @@ void LicensePlate::describe(TypeBuilder<LicensePlate>& t) {
 
 // --- ActivateGirofar ---
 
-PerSlot<bool*> ActivateGirofar::flags() {
-    return {nullptr,   &Logan,  &Spring, &Golf8GTI, &Octavia4, &M3G80, &CivicTypeR,
-            &BMWM135i, &Arteon, &BMWM5,  &BMWX6M,   &RS4,      &M5G90, &RSQ3};
-}
+namespace {
+// The model flags by slot, each with the name scripts read it by.
+struct ModelFlag {
+    const char* name;
+    bool ActivateGirofar::*flag;
+};
+const PerSlot<ModelFlag> kModelFlags = {{{"", nullptr},
+                                         {"Logan", &ActivateGirofar::Logan},
+                                         {"Spring", &ActivateGirofar::Spring},
+                                         {"Golf8GTI", &ActivateGirofar::Golf8GTI},
+                                         {"Octavia4", &ActivateGirofar::Octavia4},
+                                         {"M3G80", &ActivateGirofar::M3G80},
+                                         {"CivicTypeR", &ActivateGirofar::CivicTypeR},
+                                         {"BMWM135i", &ActivateGirofar::BMWM135i},
+                                         {"Arteon", &ActivateGirofar::Arteon},
+                                         {"BMWM5", &ActivateGirofar::BMWM5},
+                                         {"BMWX6M", &ActivateGirofar::BMWX6M},
+                                         {"RS4", &ActivateGirofar::RS4},
+                                         {"M5G90", &ActivateGirofar::M5G90},
+                                         {"RSQ3", &ActivateGirofar::RSQ3}}};
+}  // namespace
 
 void ActivateGirofar::setSlot(int k) {
-    if (isSlot(k)) *flags()[static_cast<std::size_t>(k)] = true;
+    if (isSlot(k)) this->*kModelFlags[static_cast<std::size_t>(k)].flag = true;
 }
 
 void ActivateGirofar::start() {
-    auto f = flags();
     for (int k = 1; k <= kSlots; ++k)
-        if (*f[static_cast<std::size_t>(k)] &&
+        if (this->*kModelFlags[static_cast<std::size_t>(k)].flag &&
             store().GetInt("Car" + std::to_string(k) + "PoliceActive") == 1)
             ActivatePol();
 }
@@ -117,6 +133,10 @@ void ActivateGirofar::onCloned(const CloneMap& map) { Girofar = map.map(Girofar)
 void ActivateGirofar::describe(TypeBuilder<ActivateGirofar>& t) {
     t.op("ActivatePol", [](ActivateGirofar& c) { c.ActivatePol(); });
     t.op("DeactivatePol", [](ActivateGirofar& c) { c.DeactivatePol(); });
+    for (int k = 1; k <= kSlots; ++k) {
+        const ModelFlag& f = kModelFlags[static_cast<std::size_t>(k)];
+        t.field(f.name, f.flag);
+    }
 }
 
 // --- CabinLightsScript ---

@@ -5,10 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include "cars/car_slots.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
-#include "state/car_slots.h"
 
 namespace gd {
 
@@ -67,9 +67,6 @@ class ActivateGirofar final : public ComponentT<ActivateGirofar> {
     void start() override;
     void onCloned(const CloneMap& map) override;
     static void describe(TypeBuilder<ActivateGirofar>& t);
-
-  private:
-    PerSlot<bool*> flags();
 };
 
 /// The cabin light's switches on the HUD (offered in the cockpit view).

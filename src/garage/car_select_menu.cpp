@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cars/car_catalogue.h"
 #include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -21,10 +22,10 @@ void hide(const ObjectRef& r) { showIf(r, false); }
 }  // namespace
 
 void CarSelectMenu::start() {
-    for (int k = 2; k <= kSlots; ++k)
-        locked[k] = store().GetInt("locked" + std::to_string(k), k == kGiftSlot ? 1 : 0);
-    for (int k = 2; k <= kSlots; ++k)
-        if (locked[k] == 1) hide(Locked[k]);
+    for (int k = 1; k <= kSlots; ++k)
+        if (hasUnlockFlag(k)) locked[k] = store().GetInt("locked" + std::to_string(k), unlockFlagDefault(k));
+    for (int k = 1; k <= kSlots; ++k)
+        if (hasUnlockFlag(k) && locked[k] == 1) hide(Locked[k]);
     CarSelView = store().GetInt("carselview");
     if (CarSelView == 0 || CarSelView == 1) {
         if (GameObject* spawn = SpawnPos.get(); spawn && Vehicle[1])
@@ -124,7 +125,7 @@ void CarSelectMenu::BackVehicle(int k) {
 }
 
 void CarSelectMenu::confirmbuyveh(int k) {
-    if (k < 2 || k > kSlots || k == kGiftSlot) return;
+    if (!canBeUnlocked(k)) return;
     locked[k] = 1;
     store().SetInt("locked" + std::to_string(k), 1);
     // A buy for a slot not on display (only a script can make one) switches its controls when
@@ -155,16 +156,17 @@ void CarSelectMenu::describe(TypeBuilder<CarSelectMenu>& t) {
         t.op("Next" + std::to_string(k) + "Vehicle", [k](CarSelectMenu& m) { m.NextVehicle(k); });
     for (int k = 1; k < kSlots; ++k)
         t.op("Back" + std::to_string(k) + "Vehicle", [k](CarSelectMenu& m) { m.BackVehicle(k); });
-    for (int k = 2; k <= kSlots; ++k)
-        if (k != kGiftSlot)
+    for (int k = 1; k <= kSlots; ++k)
+        if (canBeUnlocked(k))
             t.op("confirmbuyveh" + std::to_string(k), [k](CarSelectMenu& m) { m.confirmbuyveh(k); });
     for (int k = 1; k <= kSlots; ++k)
         t.op("PlayVeh" + std::to_string(k), [k](CarSelectMenu& m) { m.PlayVeh(k); });
     t.op("LoadSceneGameplay", [](CarSelectMenu& m) { m.startSequence(m.LoadSceneGameplay()); });
-    for (int k = 2; k <= kSlots; ++k)
-        t.value(
-            "locked" + std::to_string(k), [k](const CarSelectMenu& m) { return m.locked[k]; },
-            [k](CarSelectMenu& m, double v) { m.locked[k] = static_cast<std::int32_t>(v); });
+    for (int k = 1; k <= kSlots; ++k)
+        if (hasUnlockFlag(k))
+            t.value(
+                "locked" + std::to_string(k), [k](const CarSelectMenu& m) { return m.locked[k]; },
+                [k](CarSelectMenu& m, double v) { m.locked[k] = static_cast<std::int32_t>(v); });
     t.field("CarSelView", &CarSelectMenu::CarSelView);
 }
 

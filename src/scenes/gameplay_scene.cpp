@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "cars/car_catalogue.h"
+#include "cars/car_template.h"
 #include "customisation/car_accessories.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/load_car_selected.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
-#include "scenes/car_catalogue.h"
-#include "scenes/car_templates.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
 #include "scenes/textures.h"
@@ -111,7 +111,7 @@ void buildGameplayScene(Scene& scene) {
     for (int k = 1; k <= kSlots; ++k) {
         spawner.Veh[static_cast<std::size_t>(k)] =
             ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView, &sounds));
-        spawner.Steering[static_cast<std::size_t>(k)] = carInfo(k).steering;
+        spawner.Steering[static_cast<std::size_t>(k)] = carRecord(k).steering;
     }
 
     // The driving HUD.
@@ -125,17 +125,18 @@ void buildGameplayScene(Scene& scene) {
     // Each car's own steering wheel picture, by the names the spawn gives the control.
     auto& pictures = scene.service<UiPictures>();
     for (int k = 1; k <= kSlots; ++k) {
-        const CarInfo& car = carInfo(k);
-        const int spokes = k == 2 ? 2 : (k % 3 == 0 ? 4 : 3);
-        const bool sporty = car.style != BodyStyle::SmallSaloon && car.style != BodyStyle::SmallElectric;
-        const glm::vec3 badge(car.paint);
+        const CarRecord& car = carRecord(k);
+        const int spokes = car.look.steeringSpokes;
+        const bool sporty =
+            car.look.style != BodyStyle::SmallSaloon && car.look.style != BodyStyle::SmallElectric;
+        const glm::vec3 badge(car.look.paint);
         pictures.addPainted(car.steering, [spokes, badge, sporty] {
             return textures::steeringWheel(spokes, {0.16f, 0.16f, 0.17f}, badge, sporty);
         });
     }
     GameObject& wheel =
         ui::panel(scene, hud, "UI_Steering", {{0, 0}, {260, 260}, {380, 380}}, {1, 1, 1, 0.95f});
-    wheel.getComponent<Image>()->picture = carInfo(1).steering;
+    wheel.getComponent<Image>()->picture = carRecord(1).steering;
     wheel.getComponent<Image>()->cornerRadius = 0.0f;
     wheel.addComponent<Button>();
     wheel.addComponent<DrivingButton>().buttonType = DrivingButton::ButtonType::SteeringWheel;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/watch_ad_vehicle2.h"
+#include "cars/car_catalogue.h"
+#include "cars/car_template.h"
 #include "customisation/car_accessories.h"
 #include "garage/car_select_menu.h"
 #include "garage/price_tag.h"
@@ -12,8 +14,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
-#include "scenes/car_catalogue.h"
-#include "scenes/car_templates.h"
 #include "scenes/meshes.h"
 #include "scenes/ui_kit.h"
 #include "state/cash.h"
@@ -77,6 +77,152 @@ void buildRoom(Scene& scene) {
     }
 }
 
+// What the per-slot steps below add their controls to.
+struct GarageParts {
+    Scene& scene;
+    GameObject& hud;
+    GameObject& menuObj;
+    CarSelectMenu& menu;
+    Cash& cash;
+    WatchADVehicle2& watchAd;
+};
+
+// The car's name and blurb, and the DRIVE control that takes it out.
+void addInfoAndDrive(GarageParts& g, int k) {
+    const CarRecord& car = carRecord(k);
+    GameObject& info = ui::panel(g.scene, g.hud, n("CarInfo", k), {{0, 1}, {330, -130}, {560, 170}});
+    ui::label(g.scene, info, "CarName", {{0.5f, 0.5f}, {0, 28}, {520, 70}}, car.name, 58, TextAlign::Left,
+              ui::kAccent);
+    ui::label(g.scene, info, "CarBlurb", {{0.5f, 0.5f}, {0, -40}, {520, 50}}, car.blurb, 32, TextAlign::Left);
+
+    GameObject& select =
+        ui::button(g.scene, g.hud, n("Select", k), {{0.5f, 0}, {0, 110}, {440, 120}}, "DRIVE", ui::kAccent);
+    ui::buttonOf(select).bind(g.menu, n("PlayVeh", k));
+    select.addComponent<ActionShortcut>().action = "select";
+    g.menu.CarInfo[k] = ObjectRef(info);
+    g.menu.Select[k] = ObjectRef(select);
+}
+
+// The TUNING control, the panel it opens in place of the information panel, and the shop object.
+void addTuning(GarageParts& g, int k) {
+    // The tuning panel stands in for the information panel, so it carries the car's name, and
+    // it starts right of the < arrow so that arrow stays in reach.
+    GameObject& tuningPanel =
+        ui::panel(g.scene, g.hud, n("TuningPanel", k), {{0, 1}, {450, -345}, {480, 600}});
+    ui::label(g.scene, tuningPanel, "CarName", {{0.5f, 1}, {0, -55}, {440, 70}}, carRecord(k).name, 52,
+              TextAlign::Left, ui::kAccent);
+    ui::label(g.scene, tuningPanel, "Title", {{0.5f, 1}, {0, -115}, {440, 50}}, "TUNING", 34,
+              TextAlign::Left);
+    GameObject& tuningBut =
+        ui::button(g.scene, g.hud, n("TuningBut", k), {{1, 0}, {-250, 110}, {340, 110}}, "TUNING");
+    auto& toggle = tuningBut.addComponent<TuningButPress>();
+    toggle.TuningCarPanel = ObjectRef(tuningPanel);
+    toggle.CarInfoPanel = ObjectRef(*g.menu.CarInfo[k]);
+    ui::buttonOf(tuningBut).bind(toggle, "OpenCloseTuningCarPanel");
+
+    // The shop objects of the appearance and tuning shops.
+    GameObject& shop = g.scene.createObject(n("ColorChanger", k), &g.hud);
+    g.menu.TuningPanel[k] = ObjectRef(tuningPanel);
+    g.menu.TuningBut[k] = ObjectRef(tuningBut);
+    g.menu.ColorChanger[k] = ObjectRef(shop);
+}
+
+// The LOCKED strip of a car still to unlock, with its price and the ways to unlock it.
+void addLockedMarker(GarageParts& g, int k) {
+    const CarRecord& car = carRecord(k);
+    GameObject& marker = ui::panel(g.scene, g.hud, n("Locked", k), {{0.5f, 0}, {0, 105}, {900, 150}});
+    // A low strip: the car on display stays in sight above it.
+    ui::label(g.scene, marker, "LockedText", {{0, 0.5f}, {160, 30}, {280, 50}}, "LOCKED", 38);
+    const bool advert = car.unlock == Unlock::CashOrAdvert;
+    if (car.price > 0) {
+        GameObject& priceText =
+            ui::label(g.scene, marker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
+                      std::to_string(car.price) + "$", 52, TextAlign::Center, ui::kAccent);
+        auto& tag = priceText.addComponent<PriceTag>();
+        tag.Wallet = ObjectRef(g.menuObj);
+        tag.price = car.price;
+        tag.normalColor = ui::kAccent;
+        tag.warningColor = ui::kWarning;
+        // Beside the advert's control where there is one, at the strip's right end otherwise.
+        const float buyX = advert ? -440.0f : -160.0f;
+        GameObject& buy =
+            ui::button(g.scene, marker, "BuyButton", {{1, 0.5f}, {buyX, 0}, {260, 100}}, "BUY", ui::kAccent);
+        ui::buttonOf(buy).bind(g.cash, n("BuyVehicle", k));
+    }
+    if (advert) {
+        GameObject& ad = ui::button(g.scene, marker, "WatchAdButton", {{1, 0.5f}, {-160, 0}, {260, 100}},
+                                    "WATCH AD", ui::kButtonOnPanel);
+        ui::buttonOf(ad).bind(g.watchAd, n("UnlockVeh", k));
+    }
+    g.menu.Locked[k] = ObjectRef(marker);
+}
+
+// Next[k] leads to slot k from slot k-1, Back[k] to slot k from slot k+1.
+void addArrows(GarageParts& g, int k) {
+    if (k > 1) {
+        GameObject& next = ui::button(g.scene, g.hud, n("Next", k), {{1, 0.5f}, {-110, 0}, {140, 180}}, ">");
+        ui::buttonOf(next).bind(g.menu, n("Next", k) + "Vehicle");
+        next.addComponent<ActionShortcut>().action = "next";
+        g.menu.Next[k] = ObjectRef(next);
+    }
+    if (k < kSlots) {
+        GameObject& back = ui::button(g.scene, g.hud, n("Back", k), {{0, 0.5f}, {110, 0}, {140, 180}}, "<");
+        ui::buttonOf(back).bind(g.menu, n("Back", k) + "Vehicle");
+        back.addComponent<ActionShortcut>().action = "previous";
+        g.menu.Back[k] = ObjectRef(back);
+    }
+}
+
+// The balance and the one-time free-cash advert.
+void addWallet(GarageParts& g) {
+    GameObject& money = ui::label(g.scene, g.hud, "MoneyText", {{1, 1}, {-230, -70}, {400, 90}}, "0$", 64,
+                                  TextAlign::Right, ui::kAccent);
+    g.cash.MoneyText = ObjectRef(money);
+    GameObject& freeCash =
+        ui::button(g.scene, g.hud, "FreeCashbut", {{1, 1}, {-230, -170}, {400, 84}}, "+4000$ WATCH AD");
+    ui::buttonOf(freeCash).bind(g.cash, "FreeCash");
+    g.cash.FreeCashbut = ObjectRef(freeCash);
+    g.scene.createObject("FreeCash").addComponent<FreeCash>().FreeCashButton = ObjectRef(freeCash);
+}
+
+// The number plate: typed here, confirmed with the input's end of editing, shown on every car.
+void addPlateField(GarageParts& g) {
+    GameObject& plateInput =
+        ui::panel(g.scene, g.hud, "user_input", {{0, 0}, {250, 80}, {420, 90}}, ui::kButton);
+    auto& plateField = plateInput.addComponent<InputField>();
+    plateField.characterLimit = 10;
+    plateField.placeholder = "NUMBER PLATE";
+    auto& plate = g.scene.createObject("LicensePlateControl").addComponent<LicensePlate>();
+    plate.menu = true;
+    plate.user_input = ObjectRef(plateInput);
+    plateField.onEndEdit.emplace_back(plate, "SetLicense", g.scene.engine().types());
+}
+
+// The black and loading screens shown on the way to the drive.
+void addHandOverScreens(GarageParts& g) {
+    GameObject& overlays = ui::canvas(g.scene, "OverlayCanvas", 10);
+    GameObject& black = ui::fullScreen(g.scene, overlays, "BlackScreen", {0, 0, 0, 1});
+    GameObject& loading = ui::fullScreen(g.scene, overlays, "LoadingScreen", {0.05f, 0.06f, 0.08f, 1});
+    ui::label(g.scene, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {800, 120}}, "LOADING...", 72);
+    g.menu.BlackScreen = ObjectRef(black);
+    g.menu.LoadingScreen = ObjectRef(loading);
+    black.hide();
+    loading.hide();
+}
+
+// The scene opens on slot 1: its controls are shown and every other slot's are hidden.
+void openOnSlotOne(CarSelectMenu& menu) {
+    for (int k = 1; k <= kSlots; ++k) {
+        const bool first = k == 1;
+        for (auto* r : {&menu.Select[k], &menu.TuningBut[k], &menu.CarInfo[k], &menu.ColorChanger[k]})
+            if (GameObject* o = r->get()) o->setActive(first);
+        if (GameObject* o = menu.TuningPanel[k].get()) o->hide();
+        if (GameObject* o = menu.Locked[k].get()) o->hide();
+        if (GameObject* o = menu.Next[k].get()) o->setActive(k == 2);
+        if (GameObject* o = menu.Back[k].get()) o->hide();
+    }
+}
+
 }  // namespace
 
 void buildGarageScene(Scene& scene) {
@@ -101,127 +247,18 @@ void buildGarageScene(Scene& scene) {
     menu.SpawnPos = ObjectRef(spawn);
     menu.GarageCam = ObjectRef(camObj);
 
-    GameObject& hud = ui::canvas(scene, "GarageCanvas");
-    using ui::Place;
+    GarageParts g{scene, ui::canvas(scene, "GarageCanvas"), menuObj, menu, cash, watchAd};
     for (int k = 1; k <= kSlots; ++k) {
         menu.Vehicle[k] = ObjectRef(buildCarTemplate(scene, k));
-        const CarInfo& car = carInfo(k);
-
-        GameObject& info = ui::panel(scene, hud, n("CarInfo", k), {{0, 1}, {330, -130}, {560, 170}});
-        ui::label(scene, info, "CarName", {{0.5f, 0.5f}, {0, 28}, {520, 70}}, car.name, 58, TextAlign::Left,
-                  ui::kAccent);
-        ui::label(scene, info, "CarBlurb", {{0.5f, 0.5f}, {0, -40}, {520, 50}}, car.blurb, 32,
-                  TextAlign::Left);
-
-        GameObject& select =
-            ui::button(scene, hud, n("Select", k), {{0.5f, 0}, {0, 110}, {440, 120}}, "DRIVE", ui::kAccent);
-        ui::buttonOf(select).bind(menu, n("PlayVeh", k));
-        select.addComponent<ActionShortcut>().action = "select";
-
-        // The tuning panel stands in for the information panel, so it carries the car's name, and
-        // it starts right of the < arrow so that arrow stays in reach.
-        GameObject& tuningPanel =
-            ui::panel(scene, hud, n("TuningPanel", k), {{0, 1}, {450, -345}, {480, 600}});
-        ui::label(scene, tuningPanel, "CarName", {{0.5f, 1}, {0, -55}, {440, 70}}, car.name, 52,
-                  TextAlign::Left, ui::kAccent);
-        ui::label(scene, tuningPanel, "Title", {{0.5f, 1}, {0, -115}, {440, 50}}, "TUNING", 34,
-                  TextAlign::Left);
-        GameObject& tuningBut =
-            ui::button(scene, hud, n("TuningBut", k), {{1, 0}, {-250, 110}, {340, 110}}, "TUNING");
-        auto& toggle = tuningBut.addComponent<TuningButPress>();
-        toggle.TuningCarPanel = ObjectRef(tuningPanel);
-        toggle.CarInfoPanel = ObjectRef(info);
-        ui::buttonOf(tuningBut).bind(toggle, "OpenCloseTuningCarPanel");
-
-        // The shop objects of the appearance and tuning shops.
-        GameObject& shop = scene.createObject(n("ColorChanger", k), &hud);
-
-        menu.CarInfo[k] = ObjectRef(info);
-        menu.Select[k] = ObjectRef(select);
-        menu.TuningPanel[k] = ObjectRef(tuningPanel);
-        menu.TuningBut[k] = ObjectRef(tuningBut);
-        menu.ColorChanger[k] = ObjectRef(shop);
-
-        if (k >= 2) {
-            GameObject& lockedMarker =
-                ui::panel(scene, hud, n("Locked", k), {{0.5f, 0}, {0, 105}, {900, 150}});
-            // A low strip: the car on display stays in sight above it.
-            ui::label(scene, lockedMarker, "LockedText", {{0, 0.5f}, {160, 30}, {280, 50}}, "LOCKED", 38);
-            const std::int32_t price = Cash::vehiclePrice(k);
-            if (price > 0) {
-                GameObject& priceText =
-                    ui::label(scene, lockedMarker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
-                              std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
-                auto& tag = priceText.addComponent<PriceTag>();
-                tag.Wallet = ObjectRef(menuObj);
-                tag.price = price;
-                tag.normalColor = ui::kAccent;
-                tag.warningColor = ui::kWarning;
-                GameObject& buy =
-                    ui::button(scene, lockedMarker, "BuyButton",
-                               {{1, 0.5f}, {k == 2 ? -440.0f : -160.0f, 0}, {260, 100}}, "BUY", ui::kAccent);
-                ui::buttonOf(buy).bind(cash, n("BuyVehicle", k));
-            }
-            if (k == 2) {
-                GameObject& ad =
-                    ui::button(scene, lockedMarker, "WatchAdButton", {{1, 0.5f}, {-160, 0}, {260, 100}},
-                               "WATCH AD", ui::kButtonOnPanel);
-                ui::buttonOf(ad).bind(watchAd, "UnlockVeh2");
-            }
-            menu.Locked[k] = ObjectRef(lockedMarker);
-        }
-        if (k >= 2) {
-            GameObject& next = ui::button(scene, hud, n("Next", k), {{1, 0.5f}, {-110, 0}, {140, 180}}, ">");
-            ui::buttonOf(next).bind(menu, n("Next", k) + "Vehicle");
-            next.addComponent<ActionShortcut>().action = "next";
-            menu.Next[k] = ObjectRef(next);
-        }
-        if (k < kSlots) {
-            GameObject& back = ui::button(scene, hud, n("Back", k), {{0, 0.5f}, {110, 0}, {140, 180}}, "<");
-            ui::buttonOf(back).bind(menu, n("Back", k) + "Vehicle");
-            back.addComponent<ActionShortcut>().action = "previous";
-            menu.Back[k] = ObjectRef(back);
-        }
+        addInfoAndDrive(g, k);
+        addTuning(g, k);
+        if (hasUnlockFlag(k)) addLockedMarker(g, k);
+        addArrows(g, k);
     }
-
-    GameObject& money = ui::label(scene, hud, "MoneyText", {{1, 1}, {-230, -70}, {400, 90}}, "0$", 64,
-                                  TextAlign::Right, ui::kAccent);
-    cash.MoneyText = ObjectRef(money);
-    GameObject& freeCash =
-        ui::button(scene, hud, "FreeCashbut", {{1, 1}, {-230, -170}, {400, 84}}, "+4000$ WATCH AD");
-    ui::buttonOf(freeCash).bind(cash, "FreeCash");
-    cash.FreeCashbut = ObjectRef(freeCash);
-    scene.createObject("FreeCash").addComponent<FreeCash>().FreeCashButton = ObjectRef(freeCash);
-
-    // The number plate: typed here, confirmed with the input's end of editing, shown on every car.
-    GameObject& plateInput = ui::panel(scene, hud, "user_input", {{0, 0}, {250, 80}, {420, 90}}, ui::kButton);
-    auto& plateField = plateInput.addComponent<InputField>();
-    plateField.characterLimit = 10;
-    plateField.placeholder = "NUMBER PLATE";
-    auto& plate = scene.createObject("LicensePlateControl").addComponent<LicensePlate>();
-    plate.menu = true;
-    plate.user_input = ObjectRef(plateInput);
-    plateField.onEndEdit.emplace_back(plate, "SetLicense", scene.engine().types());
-
-    GameObject& overlays = ui::canvas(scene, "OverlayCanvas", 10);
-    GameObject& black = ui::fullScreen(scene, overlays, "BlackScreen", {0, 0, 0, 1});
-    GameObject& loading = ui::fullScreen(scene, overlays, "LoadingScreen", {0.05f, 0.06f, 0.08f, 1});
-    ui::label(scene, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {800, 120}}, "LOADING...", 72);
-    menu.BlackScreen = ObjectRef(black);
-    menu.LoadingScreen = ObjectRef(loading);
-
-    // The scene opens on slot 1: its controls are shown and every other slot's are hidden.
-    black.hide();
-    loading.hide();
-    for (int k = 1; k <= kSlots; ++k) {
-        const bool first = k == 1;
-        for (auto* r : {&menu.Select[k], &menu.TuningBut[k], &menu.CarInfo[k], &menu.ColorChanger[k]})
-            if (GameObject* o = r->get()) o->setActive(first);
-        if (GameObject* o = menu.TuningPanel[k].get()) o->hide();
-        if (GameObject* o = menu.Locked[k].get()) o->hide();
-        if (GameObject* o = menu.Next[k].get()) o->setActive(k == 2);
-        if (GameObject* o = menu.Back[k].get()) o->hide();
-    }
+    addWallet(g);
+    addPlateField(g);
+    addHandOverScreens(g);
+    openOnSlotOne(menu);
 }
 
 }  // namespace gd

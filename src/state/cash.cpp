@@ -3,11 +3,11 @@
 #include <limits>
 #include <string>
 
+#include "cars/car_catalogue.h"
 #include "garage/car_select_menu.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
-#include "state/car_slots.h"
 
 namespace gd {
 
@@ -20,12 +20,6 @@ std::int32_t addSaturating(std::int32_t a, std::int64_t b) {
     if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
-}
-
-std::int32_t Cash::vehiclePrice(int slot) {
-    static constexpr PerSlot<std::int32_t> kPrices = {0,     0,     1000,  16000, 20000, 25000, 32000,
-                                                      40000, 42000, 50000, 55000, 64000, 0,     68000};
-    return isSlot(slot) ? kPrices[static_cast<std::size_t>(slot)] : 0;
 }
 
 void Cash::start() {
@@ -54,7 +48,7 @@ void Cash::credit(std::int32_t amount) {
 }
 
 void Cash::BuyVehicle(int slot) {
-    const std::int32_t price = vehiclePrice(slot);
+    const std::int32_t price = carPrice(slot);
     if (price <= 0 || Money < price) return;
     // A second press (or a stale control) must not charge for a car the player already owns.
     if (store().GetInt("locked" + std::to_string(slot)) == 1) return;
@@ -82,8 +76,8 @@ void Cash::onShowComplete(const std::string&, ShowCompletionState) {
 }
 
 void Cash::describe(TypeBuilder<Cash>& t) {
-    for (int k = 2; k <= kSlots; ++k)
-        if (vehiclePrice(k) > 0) t.op("BuyVehicle" + std::to_string(k), [k](Cash& c) { c.BuyVehicle(k); });
+    for (int k = 1; k <= kSlots; ++k)
+        if (carPrice(k) > 0) t.op("BuyVehicle" + std::to_string(k), [k](Cash& c) { c.BuyVehicle(k); });
     using Op = void (Cash::*)();
     static const std::pair<const char*, Op> kOps[] = {
         {"ColorPay", &Cash::ColorPay}, {"HornPay", &Cash::HornPay}, {"Add500", &Cash::Add500},

@@ -46,9 +46,6 @@ class Cash final : public ComponentT<Cash>, public AdsLoadListener, public AdsSh
     std::string mySurfacingId = "rewardedVideo";
     bool testMode = false;
 
-    /// What each car slot costs (0 where a slot cannot be bought).
-    static std::int32_t vehiclePrice(int slot);
-
     /// Buys car slot `slot` if the balance covers its price.
     void BuyVehicle(int slot);
     void ColorPay() { pay(100); }

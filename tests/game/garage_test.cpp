@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "cars/car_catalogue.h"
 #include "garage/car_select_menu.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
-#include "scenes/car_catalogue.h"
 #include "state/cash.h"
 #include "support/game_harness.h"
 
@@ -308,7 +308,7 @@ TEST(Garage, AnOpenTuningPanelLeavesTheBackArrowFreeAndKeepsTheCarsName) {
         EXPECT_FALSE(overlap(panel->box, back->box));
         bool nameShown = false;
         for (const UiElement& e : layout.elements())
-            if (const Label* l = e.object->getComponent<Label>(); l && l->text == carInfo(5).name)
+            if (const Label* l = e.object->getComponent<Label>(); l && l->text == carRecord(5).name)
                 nameShown = true;
         EXPECT_TRUE(nameShown);
     }

@@ -15,8 +15,4 @@ using PerSlot = std::array<T, kSlots + 1>;
 /// Whether `k` is a slot number.
 constexpr bool isSlot(int k) { return k >= 1 && k <= kSlots; }
 
-/// The slot owned from the start although it has an unlock flag: its "locked" key reads as
-/// unlocked while missing, and it can be neither bought nor unlocked again.
-inline constexpr int kGiftSlot = 12;
-
 }  // namespace gd

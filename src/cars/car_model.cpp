@@ -1,10 +1,10 @@
-#include "scenes/car_models.h"
+#include "cars/car_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "scenes/car_catalogue.h"
+#include "cars/car_catalogue.h"
 #include "scenes/meshes.h"
 
 namespace gd {
@@ -30,9 +30,9 @@ struct Shape {
     float tumblehome = 0.8f;  // roof width / body width
 };
 
-Shape shapeOf(int slot, BodyStyle style) {
+Shape shapeOf(const CarLook& look) {
     Shape s{};
-    switch (style) {
+    switch (look.style) {
         case BodyStyle::SmallSaloon:  // three boxes: bonnet, cabin, boot
             s = {4.36f, 1.73f, 1.50f, 0.30f, 0.95f, 0.80f, 0.98f,
                  0.20f, 0.33f, 0.60f, 0.73f, 0.31f, 0.17f, 0.79f};
@@ -62,37 +62,14 @@ Shape shapeOf(int slot, BodyStyle style) {
                  0.04f, 0.10f, 0.63f, 0.75f, 0.36f, 0.18f, 0.80f};
             break;
     }
-    // Each car's own touches on the shared shapes.
-    switch (slot) {
-        case 6:
-            s.spoiler = true;
-            break;  // Civic Type R wing
-        case 8:
-            s.rearGlass = 0.12f;
-            s.roofRear = 0.45f;
-            break;  // Arteon fastback
-        case 5:
-            s.wheelRadius = 0.35f;
-            break;
-        case 9:
-            s.length = 4.97f;
-            s.wheelRadius = 0.35f;
-            break;
-        case 12:
-            s.length = 5.0f;
-            s.roof = 1.45f;
-            s.wheelRadius = 0.36f;
-            break;
-        case 11:
-            s.roof = 1.43f;
-            s.spoiler = true;
-            break;  // RS4 roof spoiler
-        case 7:
-            s.length = 4.32f;
-            break;
-        default:
-            break;
-    }
+    // The car's own touches on the shared shape.
+    const BodyTouches& t = look.touches;
+    if (t.length > 0) s.length = t.length;
+    if (t.roof > 0) s.roof = t.roof;
+    if (t.wheelRadius > 0) s.wheelRadius = t.wheelRadius;
+    if (t.rearGlass > 0) s.rearGlass = t.rearGlass;
+    if (t.roofRear > 0) s.roofRear = t.roofRear;
+    s.spoiler = t.spoiler;
     return s;
 }
 
@@ -109,9 +86,8 @@ float through(const std::vector<glm::vec2>& pts, float x) {
 
 }  // namespace
 
-CarModel buildCarModel(int slot) {
-    const CarInfo& info = carInfo(slot);
-    const Shape s = shapeOf(slot, info.style);
+CarModel buildCarModel(const CarLook& look) {
+    const Shape s = shapeOf(look);
     const float L = s.length, W = s.width;
     auto z = [&](float f) { return (f - 0.5f) * L; };  // fraction → metres along the car
     const glm::vec4 white(1.0f);
@@ -171,10 +147,10 @@ CarModel buildCarModel(int slot) {
     addLoft(*m.body, roof, white);
 
     if (s.spoiler) {
-        const float at = info.style == BodyStyle::Estate ? s.roofRear - 0.02f : 0.03f;
-        const float y = info.style == BodyStyle::Estate ? s.roof + 0.02f : s.tail + 0.18f;
+        const float at = look.style == BodyStyle::Estate ? s.roofRear - 0.02f : 0.03f;
+        const float y = look.style == BodyStyle::Estate ? s.roof + 0.02f : s.tail + 0.18f;
         meshes::addBox(*m.body, {W * 0.9f, 0.04f, 0.28f}, {0, y, z(at) + 0.12f});
-        if (info.style != BodyStyle::Estate) {
+        if (look.style != BodyStyle::Estate) {
             meshes::addBox(*m.trim, {0.05f, 0.18f, 0.1f}, {-W * 0.3f, s.tail + 0.09f, z(at) + 0.12f});
             meshes::addBox(*m.trim, {0.05f, 0.18f, 0.1f}, {W * 0.3f, s.tail + 0.09f, z(at) + 0.12f});
         }

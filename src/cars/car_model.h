@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "cars/car_catalogue.h"
 #include "platform/render/render_types.h"
 
 namespace gd {
@@ -31,8 +32,8 @@ struct CarModel {
     glm::vec3 cabinCentre{0};  ///< where the cabin light hangs
 };
 
-/// Builds car slot `slot`'s model (1..13): the shape follows the slot's body style, so a person
-/// tells a small electric car from an estate or an SUV at a glance.
-CarModel buildCarModel(int slot);
+/// Builds a car's model from its look: the shape follows the body style, so a person tells a
+/// small electric car from an estate or an SUV at a glance.
+CarModel buildCarModel(const CarLook& look);
 
 }  // namespace gd
