@@ -160,12 +160,12 @@ CarLamps addLamps(CarParts& p) {
             ObjectRef(reverse), ObjectRef(left), ObjectRef(right)};
 }
 
-// Five LED sets, each a glowing strip of its own colour under the car.
+// The LED sets, each a glowing strip of its own colour under the car.
 void addLeds(CarParts& p) {
-    static const glm::vec4 kLedColors[5] = {
+    static const glm::vec4 kLedColors[kLedSets] = {
         {0.1f, 0.4f, 1, 1}, {1, 0.1f, 0.1f, 1}, {0.1f, 1, 0.3f, 1}, {0.8f, 0.2f, 1, 1}, {1, 1, 1, 1}};
     auto& leds = p.car.addComponent<LedController>();
-    for (int j = 1; j <= 5; ++j) {
+    for (int j = 1; j <= kLedSets; ++j) {
         const std::string name = "Led" + std::to_string(j);
         GameObject& led = part(p.scene, p.car, name, {p.width() * 0.95f, 0.03f, p.length() * 0.9f},
                                {0, 0.12f + 0.01f * static_cast<float>(j), 0}, glow(name, kLedColors[j - 1]));

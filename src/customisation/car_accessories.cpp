@@ -18,18 +18,18 @@ void showIf(const ObjectRef& r, bool on) {
 
 void LedController::start() {
     const std::int32_t ledd = store().GetInt("ledd");
-    if (ledd < 0 || ledd > 5) return;
-    for (int k = 1; k <= 5; ++k) showIf(Led[static_cast<std::size_t>(k)], k == ledd);
+    if (ledd < 0 || ledd > kLedSets) return;
+    for (int k = 1; k <= kLedSets; ++k) showIf(Led[static_cast<std::size_t>(k)], k == ledd);
 }
 
 void LedController::Activate_Led(int k) {
-    if (k < 1 || k > 5) return;
-    for (int j = 1; j <= 5; ++j) showIf(Led[static_cast<std::size_t>(j)], j == k);
+    if (k < 1 || k > kLedSets) return;
+    for (int j = 1; j <= kLedSets; ++j) showIf(Led[static_cast<std::size_t>(j)], j == k);
     store().SetInt("ledd", k);
 }
 
 void LedController::no_led() {
-    for (int j = 1; j <= 5; ++j) showIf(Led[static_cast<std::size_t>(j)], false);
+    for (int j = 1; j <= kLedSets; ++j) showIf(Led[static_cast<std::size_t>(j)], false);
     store().SetInt("ledd", 0);
 }
 
@@ -38,7 +38,7 @@ void LedController::onCloned(const CloneMap& map) {
 }
 
 void LedController::describe(TypeBuilder<LedController>& t) {
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= kLedSets; ++k)
         t.op("Activate_Led" + std::to_string(k), [k](LedController& c) { c.Activate_Led(k); });
     t.op("no_led", [](LedController& c) { c.no_led(); });
 }

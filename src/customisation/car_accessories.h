@@ -14,10 +14,13 @@ namespace gd {
 
 class Light;
 
+/// How many LED sets each car carries, numbered from 1.
+inline constexpr int kLedSets = 5;
+
 /// The five LED light sets of a car model; the set chosen is saved under "ledd" for all cars.
 class LedController final : public ComponentT<LedController> {
   public:
-    std::array<ObjectRef, 6> Led;  ///< Led[1] .. Led[5]
+    std::array<ObjectRef, kLedSets + 1> Led;  ///< Led[1] .. Led[kLedSets]
 
     /// Shows set k (1..5) only and saves k.
     void Activate_Led(int k);
