@@ -82,29 +82,10 @@ GameObject& drivingButton(Scene& scene, GameObject& parent, const std::string& n
     return o;
 }
 
-}  // namespace
-
-void buildGameplayScene(Scene& scene) {
-    buildWorld(scene);
-    scene.createObject("VehicleSettings").addComponent<VehicleSettingsProxy>();
-
-    GameObject& spawn = scene.createObject("SpawnPos");
-    spawn.setLocalPosition({0, kGroundHeight, kStraightStart + 60.0f});
-
-    GameObject& camObj = scene.createObject("MainCamera");
-    camObj.setLocalPosition({0, kGroundHeight + 3.0f, kStraightStart + 50.0f});
-    camObj.addComponent<Camera>().fieldOfView = 60.0f;
-    camObj.addComponent<AudioListener>();
-    auto& vcam = camObj.addComponent<VehicleCamera>();
-    vcam.TPSDistance = 6.5f;
-    vcam.TPSHeight = 2.0f;
-
-    // The rear camera of whichever car is spawned draws into this picture.
-    auto rearView = std::make_shared<Texture>();
-    rearView->width = 512;
-    rearView->height = 256;
-    rearView->repeat = false;
-
+// Every car slot's template for the spawn to copy, and the spawn itself. `rearView` is the
+// picture whichever car is spawned draws its rear camera into.
+LoadCarSelected& addCarsAndSpawner(Scene& scene, GameObject& spawn,
+                                   const std::shared_ptr<Texture>& rearView) {
     const SoundLibrary& sounds = gameSounds();
     auto& spawner = scene.createObject("LoadCarSelected").addComponent<LoadCarSelected>();
     spawner.SpawnPos = ObjectRef(spawn);
@@ -113,16 +94,21 @@ void buildGameplayScene(Scene& scene) {
             ObjectRef(buildCarTemplate(scene, k, CarUse::Drive, rearView, &sounds));
         spawner.Steering[static_cast<std::size_t>(k)] = carRecord(k).steering;
     }
+    return spawner;
+}
 
-    // The driving HUD.
-    GameObject& hud = ui::canvas(scene, "DrivingCanvas");
+void addPedals(Scene& scene, GameObject& hud) {
     drivingButton(scene, hud, "GasBut", {{1, 0}, {-140, 190}, {190, 300}}, "GAS",
                   DrivingButton::ButtonType::Gas);
     drivingButton(scene, hud, "BrakeBut", {{1, 0}, {-360, 150}, {210, 220}}, "BRAKE",
                   DrivingButton::ButtonType::Brake);
     drivingButton(scene, hud, "HandbrakeBut", {{1, 0}, {-360, 370}, {210, 140}}, "HAND\nBRAKE",
                   DrivingButton::ButtonType::Handbrake);
-    // Each car's own steering wheel picture, by the names the spawn gives the control.
+}
+
+// The steering wheel control, drawn with each car's own wheel picture by the names the spawn
+// gives the control.
+void addSteeringWheel(Scene& scene, GameObject& hud, LoadCarSelected& spawner) {
     auto& pictures = scene.service<UiPictures>();
     for (int k = 1; k <= kSlots; ++k) {
         const CarRecord& car = carRecord(k);
@@ -141,7 +127,9 @@ void buildGameplayScene(Scene& scene) {
     wheel.addComponent<Button>();
     wheel.addComponent<DrivingButton>().buttonType = DrivingButton::ButtonType::SteeringWheel;
     spawner.UI_Steering = ObjectRef(wheel);
+}
 
+void addRearView(Scene& scene, GameObject& hud, const std::shared_ptr<Texture>& rearView) {
     // Far enough down to leave the window's help hint above it readable.
     GameObject& rear = ui::group(scene, hud, "RearView", {{0.5f, 1}, {0, -150}, {480, 220}});
     auto& rearUi = rear.addComponent<ActiateBackCamUI>();
@@ -151,7 +139,9 @@ void buildGameplayScene(Scene& scene) {
     rearPanel.getComponent<Image>()->raycastTarget = false;
     rearPanel.hide();
     rearUi.BackCam_RenderTex = ObjectRef(rearPanel);
+}
 
+void addCabinLights(Scene& scene, GameObject& hud) {
     // The cabin-light column hangs below GARAGE, inset from the screen's edge as the top row is.
     GameObject& cabin =
         ui::group(scene, hud, "CabinLights",
@@ -169,7 +159,10 @@ void buildGameplayScene(Scene& scene) {
     }
     cabinButtons.hide();
     interior.CabinLightButtons = ObjectRef(cabinButtons);
+}
 
+// VIEW and GARAGE at the ends of the top row.
+void addTopRow(Scene& scene, GameObject& hud, VehicleCamera& vcam) {
     GameObject& top = ui::group(scene, hud, "TopButtons", {{0.5f, 1}, {0, -60}, {kTopRowWidth, 100}});
     GameObject& camBut = ui::button(scene, top, "ChangeCameraBut",
                                     {{1, 0.5f}, {-kCornerButtonInset, 0}, {kCornerButtonWidth, 90}}, "VIEW");
@@ -178,7 +171,9 @@ void buildGameplayScene(Scene& scene) {
     GameObject& garageBut = ui::button(
         scene, top, "GarageBut", {{0, 0.5f}, {kCornerButtonInset, 0}, {kCornerButtonWidth, 90}}, "GARAGE");
     ui::buttonOf(garageBut).bind(back, "LoadGarage");
+}
 
+void addEnterExitNotice(Scene& scene) {
     // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
     // the car does not exist yet, so it holds a notice and no control: a button that does nothing
     // would only puzzle the player.
@@ -187,6 +182,39 @@ void buildGameplayScene(Scene& scene) {
     GameObject& notice = ui::panel(scene, enterExit, "EnterExitNotice", {{1, 0.5f}, {-120, 120}, {200, 80}});
     notice.getComponent<Image>()->raycastTarget = false;
     ui::label(scene, notice, "Caption", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "STOPPED", 34);
+}
+
+}  // namespace
+
+void buildGameplayScene(Scene& scene) {
+    buildWorld(scene);
+    scene.createObject("VehicleSettings").addComponent<VehicleSettingsProxy>();
+
+    GameObject& spawn = scene.createObject("SpawnPos");
+    spawn.setLocalPosition({0, kGroundHeight, kStraightStart + 60.0f});
+
+    GameObject& camObj = scene.createObject("MainCamera");
+    camObj.setLocalPosition({0, kGroundHeight + 3.0f, kStraightStart + 50.0f});
+    camObj.addComponent<Camera>().fieldOfView = 60.0f;
+    camObj.addComponent<AudioListener>();
+    auto& vcam = camObj.addComponent<VehicleCamera>();
+    vcam.TPSDistance = 6.5f;
+    vcam.TPSHeight = 2.0f;
+
+    auto rearView = std::make_shared<Texture>();
+    rearView->width = 512;
+    rearView->height = 256;
+    rearView->repeat = false;
+    LoadCarSelected& spawner = addCarsAndSpawner(scene, spawn, rearView);
+
+    // The driving HUD.
+    GameObject& hud = ui::canvas(scene, "DrivingCanvas");
+    addPedals(scene, hud);
+    addSteeringWheel(scene, hud, spawner);
+    addRearView(scene, hud, rearView);
+    addCabinLights(scene, hud);
+    addTopRow(scene, hud, vcam);
+    addEnterExitNotice(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
