@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "cars/car_catalogue.h"
@@ -84,25 +85,25 @@ float through(const std::vector<glm::vec2>& pts, float x) {
     return pts.back().y;
 }
 
-}  // namespace
+// Fractions of the length (0 the rear bumper, 1 the front) to metres along the car.
+struct Along {
+    float length;
+    float operator()(float f) const { return (f - 0.5f) * length; }
+};
 
-CarModel buildCarModel(const CarLook& look) {
-    const Shape s = shapeOf(look);
-    const float L = s.length, W = s.width;
-    auto z = [&](float f) { return (f - 0.5f) * L; };  // fraction → metres along the car
+// The glasshouse's top line: from the rear glass's foot over the flat roof to the windscreen's foot.
+std::vector<glm::vec2> roofLineOf(const Shape& s) {
+    return {{s.rearGlass, s.belt + 0.04f},
+            {s.roofRear, s.roof},
+            {s.roofFront, s.roof},
+            {s.screen, s.belt + 0.04f}};
+}
+
+// Lower body: rounded sections from the rear bumper to the nose, following the top line.
+void addLowerBody(CarModel& m, const Shape& s) {
+    const float W = s.width;
+    const Along z{s.length};
     const glm::vec4 white(1.0f);
-
-    CarModel m;
-    m.size = {W, s.roof, L};
-    m.wheelRadius = s.wheelRadius;
-    m.body = std::make_shared<Mesh>();
-    m.glass = std::make_shared<Mesh>();
-    m.trim = std::make_shared<Mesh>();
-    m.headlights = std::make_shared<Mesh>();
-    m.taillights = std::make_shared<Mesh>();
-    m.plate = std::make_shared<Mesh>();
-
-    // Lower body: rounded sections from the rear bumper to the nose, following the top line.
     const std::vector<glm::vec2> top = {{0.0f, s.tail - 0.08f},
                                         {0.03f, s.tail},
                                         {s.rearGlass, s.tail + 0.02f},
@@ -121,13 +122,15 @@ CarModel buildCarModel(const CarLook& look) {
         lower.push_back(roundedSection(z(f), bottom, through(top, f), w, w * 0.96f, 0.14f));
     }
     addLoft(*m.body, lower, white);
+}
 
+void addGlasshouse(CarModel& m, const Shape& s) {
+    const float W = s.width;
+    const Along z{s.length};
+    const glm::vec4 white(1.0f);
     // Glasshouse: from the rear glass's foot over the roof to the windscreen's foot.
     const float glassW = W * 0.93f, roofW = W * s.tumblehome;
-    const std::vector<glm::vec2> roofLine = {{s.rearGlass, s.belt + 0.04f},
-                                             {s.roofRear, s.roof},
-                                             {s.roofFront, s.roof},
-                                             {s.screen, s.belt + 0.04f}};
+    const std::vector<glm::vec2> roofLine = roofLineOf(s);
     std::vector<Ring> house;
     for (int i = 0; i <= 8; ++i) {
         const float f = s.rearGlass + (s.screen - s.rearGlass) * static_cast<float>(i) / 8.0f;
@@ -137,8 +140,15 @@ CarModel buildCarModel(const CarLook& look) {
                                        glassW - (glassW - roofW) * height / (s.roof - s.belt), 0.1f));
     }
     addLoft(*m.glass, house, white);
+}
 
-    // Painted roof panel over the flat of the roof, and the pillars' shadow line on it.
+// The painted roof panel over the flat of the roof, and a wing or roof spoiler where the car has one.
+void addRoof(CarModel& m, const Shape& s, BodyStyle style) {
+    const float W = s.width;
+    const Along z{s.length};
+    const glm::vec4 white(1.0f);
+    const float roofW = s.width * s.tumblehome;
+    const std::vector<glm::vec2> roofLine = roofLineOf(s);
     std::vector<Ring> roof;
     for (float f : {s.roofRear - 0.03f, s.roofRear + 0.02f, s.roofFront - 0.02f, s.roofFront + 0.02f}) {
         const float t = through(roofLine, f) + 0.012f;
@@ -147,15 +157,19 @@ CarModel buildCarModel(const CarLook& look) {
     addLoft(*m.body, roof, white);
 
     if (s.spoiler) {
-        const float at = look.style == BodyStyle::Estate ? s.roofRear - 0.02f : 0.03f;
-        const float y = look.style == BodyStyle::Estate ? s.roof + 0.02f : s.tail + 0.18f;
+        const float at = style == BodyStyle::Estate ? s.roofRear - 0.02f : 0.03f;
+        const float y = style == BodyStyle::Estate ? s.roof + 0.02f : s.tail + 0.18f;
         meshes::addBox(*m.body, {W * 0.9f, 0.04f, 0.28f}, {0, y, z(at) + 0.12f});
-        if (look.style != BodyStyle::Estate) {
+        if (style != BodyStyle::Estate) {
             meshes::addBox(*m.trim, {0.05f, 0.18f, 0.1f}, {-W * 0.3f, s.tail + 0.09f, z(at) + 0.12f});
             meshes::addBox(*m.trim, {0.05f, 0.18f, 0.1f}, {W * 0.3f, s.tail + 0.09f, z(at) + 0.12f});
         }
     }
+}
 
+void addFaceAndTail(CarModel& m, const Shape& s) {
+    const float W = s.width;
+    const Along z{s.length};
     // Face and tail: grille, lamps and the plate sit just proud of the bumpers.
     const float front = z(1.0f) + 0.01f, rear = z(0.0f) - 0.01f;
     const float lampY = s.nose - 0.2f, tailY = s.tail - 0.16f;
@@ -176,15 +190,17 @@ CarModel buildCarModel(const CarLook& look) {
     m.taillightRight = {lampX, tailY, rear - 0.05f};
     m.rearPlate = {0, tailY - 0.02f, rear - 0.03f};
     meshes::addBox(*m.plate, {0.52f, 0.12f, 0.02f}, m.rearPlate + glm::vec3(0, 0, 0.01f));
+}
 
+void addWheels(CarModel& m, const Shape& s) {
+    const float W = s.width;
+    const Along z{s.length};
     // Wheels, with a little of the tyre showing outside the body.
-    m.tyre = std::make_shared<Mesh>();
-    m.rim = std::make_shared<Mesh>();
     const float tyreW = 0.24f;
     addCylinder(*m.tyre, glm::vec3(0.0f), s.wheelRadius, tyreW, 20);
     addCylinder(*m.rim, glm::vec3(0.0f), s.wheelRadius * 0.64f, tyreW + 0.02f, 14);
     for (int i = 0; i < 5; ++i) {  // spokes
-        const float a = 6.2831853f * static_cast<float>(i) / 5.0f;
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 5.0f;
         const glm::vec3 dir(0, std::sin(a), std::cos(a));
         meshes::addBox(*m.rim, {tyreW + 0.03f, 0.06f, 0.06f}, dir * s.wheelRadius * 0.3f);
     }
@@ -192,12 +208,34 @@ CarModel buildCarModel(const CarLook& look) {
     m.wheels = {
         glm::vec3(-trackX, s.wheelRadius, z(s.frontAxle)), glm::vec3(trackX, s.wheelRadius, z(s.frontAxle)),
         glm::vec3(-trackX, s.wheelRadius, z(s.rearAxle)), glm::vec3(trackX, s.wheelRadius, z(s.rearAxle))};
+}
 
+// Where the roof light, the cameras and the cabin light go.
+void placeFittings(CarModel& m, const Shape& s) {
+    const float W = s.width;
+    const Along z{s.length};
     const float midRoof = z((s.roofRear + s.roofFront) * 0.5f);
     m.roofTop = {0, s.roof + 0.02f, midRoof};
     m.driverEye = {-W * 0.2f, s.belt + 0.25f, z(s.screen) - 0.55f};
     m.rearCamera = {0, s.tail + 0.05f, z(0.0f) + 0.05f};
     m.cabinCentre = {0, s.roof - 0.1f, midRoof};
+}
+
+}  // namespace
+
+CarModel buildCarModel(const CarLook& look) {
+    const Shape s = shapeOf(look);
+    CarModel m;
+    m.size = {s.width, s.roof, s.length};
+    m.wheelRadius = s.wheelRadius;
+    for (auto* mesh : {&m.body, &m.glass, &m.trim, &m.headlights, &m.taillights, &m.plate, &m.tyre, &m.rim})
+        *mesh = std::make_shared<Mesh>();
+    addLowerBody(m, s);
+    addGlasshouse(m, s);
+    addRoof(m, s, look.style);
+    addFaceAndTail(m, s);
+    addWheels(m, s);
+    placeFittings(m, s);
     return m;
 }
 
