@@ -139,25 +139,8 @@ void buildSpeedCameraPole(Scene& scene, int n, const glm::vec3& at) {
          flat("CameraLens", {0.05f, 0.05f, 0.08f, 1}, 0.95f));
 }
 
-}  // namespace
-
-map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, float r, float roadWidth) {
-    map::SeasonMaterials season = map::makeSeasonMaterials();
-    Scatter rnd;
-
-    GameObject& road = scene.createObject("Road");
-    part(scene, road, "Loop", map::roadRibbon(loopLine(y, z0, z1, r), roadWidth, 16.0f), season.road);
-
-    // Sites near the start, where a drive begins.
-    buildHospital(scene, {-45, y, z0 + 170});
-    buildCarWash(scene, {-24, y, z0 + 320});
-    buildFuelStation(scene, {-30, y, z0 + 440});
-    buildRepairPoint(scene, {24, y, z0 + 260});
-    int pole = 0;
-    for (float z : {z0 + 700.0f, 0.0f, z1 - 500.0f})
-        buildSpeedCameraPole(scene, ++pole, {roadWidth * 0.5f + 2.0f, y, z});
-
-    // The town along the back straight: blocks of buildings on both sides.
+// The town along the back straight: blocks of buildings on both sides.
+void buildTown(Scene& scene, Scatter& rnd, float y, float r, float roadWidth) {
     std::vector<std::shared_ptr<Material>> facades;
     const glm::vec3 walls[3] = {{0.78f, 0.70f, 0.60f}, {0.62f, 0.64f, 0.68f}, {0.72f, 0.52f, 0.42f}};
     for (int i = 0; i < 3; ++i) {
@@ -176,9 +159,12 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
             mr.mesh = map::building(size);
             mr.materials = {facades[static_cast<std::size_t>(b) % facades.size()]};
         }
+}
 
-    // Trees and bushes in chunks of 250 m along the long straight and round the bends, one mesh
-    // per chunk and material so that each chunk is one draw and is culled as one.
+// Trees and bushes in chunks of 250 m along the long straight and round the bends, one mesh
+// per chunk and material so that each chunk is one draw and is culled as one.
+void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season, float y, float z0, float z1,
+                 float r, float roadWidth) {
     const map::TreeMeshes round = map::tree(7.0f, false), conifer = map::tree(9.0f, true);
     const auto bushMesh = map::bush(1.1f);
     auto bark = flat("Bark", {0.4f, 0.28f, 0.18f, 1}, 0.05f);
@@ -228,8 +214,10 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
         }
         flush(trunks, crowns1, crowns2, bushes);
     }
+}
 
-    // The ball waits on the grass beside the start until something frees it.
+// The ball waits on the grass beside the start until something frees it.
+void buildBall(Scene& scene, float y, float z0) {
     GameObject& ball = scene.createObject("Ball");
     ball.setPosition({-14, y + 0.6f, z0 + 90});
     auto& br = ball.addComponent<MeshRenderer>();
@@ -239,6 +227,30 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
     auto& body = ball.addComponent<RigidBody>();
     body.setMass(2.0f);
     body.setKinematic(true);
+}
+
+}  // namespace
+
+map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, float r, float roadWidth) {
+    map::SeasonMaterials season = map::makeSeasonMaterials();
+    Scatter rnd;
+
+    GameObject& road = scene.createObject("Road");
+    part(scene, road, "Loop", map::roadRibbon(loopLine(y, z0, z1, r), roadWidth, 16.0f), season.road);
+
+    // Sites near the start, where a drive begins.
+    buildHospital(scene, {-45, y, z0 + 170});
+    buildCarWash(scene, {-24, y, z0 + 320});
+    buildFuelStation(scene, {-30, y, z0 + 440});
+    buildRepairPoint(scene, {24, y, z0 + 260});
+    int pole = 0;
+    for (float z : {z0 + 700.0f, 0.0f, z1 - 500.0f})
+        buildSpeedCameraPole(scene, ++pole, {roadWidth * 0.5f + 2.0f, y, z});
+
+    // The scatter is drawn in this order, so the town and the trees stand where they always have.
+    buildTown(scene, rnd, y, r, roadWidth);
+    buildNature(scene, rnd, season, y, z0, z1, r, roadWidth);
+    buildBall(scene, y, z0);
     return season;
 }
 
