@@ -2,6 +2,8 @@
 
 #include "ads/watch_ad_vehicle2.h"
 #include "customisation/car_accessories.h"
+#include "customisation/color_changer.h"
+#include "customisation/police_panel.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
@@ -61,6 +63,10 @@ void registerGameTypes(Engine& engine) {
     t.add<AssignFlare>("AssignFlare");
     t.add<LoadCarSelected>("LoadCarSelected");
     t.add<ReturnToGarage>("ReturnToGarage");
+    registerColorChangers(t);
+    t.add<CheckPolice>("CheckPolice");
+    t.add<ActivateButWithstring>("ActivateButWithstring");
+    t.add<SirenTrigger>("SirenTrigger");
 }
 
 void registerGameScenes(Engine& engine) {

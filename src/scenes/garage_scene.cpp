@@ -6,6 +6,7 @@
 #include "cars/car_catalogue.h"
 #include "cars/car_template.h"
 #include "customisation/car_accessories.h"
+#include "customisation/color_changer.h"
 #include "garage/car_select_menu.h"
 #include "garage/price_tag.h"
 #include "garage/tuning_but_press.h"
@@ -122,6 +123,7 @@ void addTuning(GarageParts& g, int k) {
 
     // The shop objects of the appearance and tuning shops.
     GameObject& shop = g.scene.createObject(n("ColorChanger", k), &g.hud);
+    addColorChanger(shop, k);
     g.menu.TuningPanel[k] = ObjectRef(tuningPanel);
     g.menu.TuningBut[k] = ObjectRef(tuningBut);
     g.menu.ColorChanger[k] = ObjectRef(shop);
