@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "game/monkey_player.h"
+#include "support/monkey_player.h"
 
 namespace {
 

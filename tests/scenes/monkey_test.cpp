@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "garage/car_select_menu.h"
-#include "monkey_player.h"
+#include "support/monkey_player.h"
 
 using namespace gd;
 using gd::test::Game;
