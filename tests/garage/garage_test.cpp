@@ -76,7 +76,7 @@ TEST(Garage, ThousandRandomPressesKeepTheViewOfTheDisplayedSlot) {
         g.store->SetInt("Cash", cashChoices[rng() % 6]);
         for (int k = 2; k <= kSlots; ++k)
             if (rng() % 3 == 0) g.store->SetInt("locked" + std::to_string(k), 1);
-        g.store->SetInt("carselview", static_cast<int>(rng() % 14));
+        g.store->SetInt("carselview", static_cast<int>(rng() % (kSlots + 1)));
         g.open();
         ASSERT_TRUE(viewOfSlot(g)) << "on opening, save " << save;
         for (int i = 0; i < 100 && presses < 1000; ++i, ++presses) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cars/car_slots.h"
 #include "customisation/police_siren.h"
 #include "platform/ui/widgets.h"
 #include "support/drive_harness.h"
@@ -69,7 +70,7 @@ TEST(Spawn, PoliceModeSteeringPictureAndMissingSlot) {
         EXPECT_FALSE(d.shown("Vehicle2/Girofar"));
         EXPECT_EQ(d.g.scene().find("UI_Steering")->getComponent<Image>()->picture, "Duster_Steering");
     }
-    for (int slot : {0, 14}) {
+    for (int slot : {0, kSlots + 1}) {
         Drive d(slot);
         EXPECT_EQ(d.g.scene().first<VehicleController>(), nullptr);
         EXPECT_EQ(d.g.scene().find("UI_Steering")->getComponent<Image>()->picture, "Logan_Steering");
