@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/scene.h"
+#include "platform/render/gl_vertex_layout.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/text_raster.h"
 #include "platform/ui/widgets.h"
@@ -362,13 +363,7 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glGenBuffers(1, &m_flareVbo);
     glBindVertexArray(m_flareVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_flareVbo);
-    const GLsizei stride = kFlareVertexFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    interleavedFloats({3, 2, 4});  // kFlareVertexFloats in all
     glBindVertexArray(0);
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});

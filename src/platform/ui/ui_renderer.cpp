@@ -5,6 +5,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/gl_vertex_layout.h"
+
 namespace gd {
 
 namespace {
@@ -72,12 +74,7 @@ UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCach
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    const GLsizei stride = 6 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(a * 2 * sizeof(float)));
-    }
+    interleavedFloats({2, 2, 2});  // position, texture coordinate, position from the box's centre
     glBindVertexArray(0);
 }
 
