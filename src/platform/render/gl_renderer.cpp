@@ -255,7 +255,7 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
     return true;
 }
 
-// A flare vertex: clip-space position, offset from the flare's centre (-1..1), colour.
+// A flare vertex: position on the screen (-1..1) and depth, offset from the flare's centre (-1..1), colour.
 constexpr int kFlareVertexFloats = 9;
 // Flares just off the screen's edge still show the part of their glow that reaches in.
 constexpr float kFlareScreenMargin = 1.2f;

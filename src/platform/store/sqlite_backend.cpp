@@ -133,7 +133,7 @@ bool mayOpen(const std::string& path) {
 }
 
 // Makes the save's folder; false, with the reason, when it cannot be made or the path is not a file.
-bool mayCreate(const std::string& path, std::string& reason) {
+bool readyToOpen(const std::string& path, std::string& reason) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
@@ -408,9 +408,9 @@ SqliteBackend::OpenStatus SqliteBackend::openRecovering(std::map<std::string, St
 
 SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, StoreValue>* loadInto,
                                                         std::string& reason) {
-    if (!mayCreate(m_path, reason)) return OpenStatus::Failed;
-    // Each step runs only if the ones before it succeeded, so the file sees the same statements,
-    // in the same order, as it always has; the first failing code decides what happens next.
+    if (!readyToOpen(m_path, reason)) return OpenStatus::Failed;
+    // Each step runs only when the ones before it succeeded; the first failing code decides
+    // whether the file counts as damaged, in use or just not openable.
     bool ours = false;
     int rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
     if (rc == SQLITE_OK) rc = holdFile();
