@@ -104,6 +104,53 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The developer's line (F3): mean and worst of the recent frame times, and what the last frame drew.
+ImmediateGui::Command frameStatsLine(const std::deque<double>& frameTimes, const RenderStats& st) {
+    double sum = 0.0;
+    double worst = 0.0;
+    for (double t : frameTimes) {
+        sum += t;
+        worst = std::max(worst, t);
+    }
+    const double avg = frameTimes.empty() ? 0.0 : sum / frameTimes.size();
+    char line[256];
+    std::snprintf(line, sizeof(line), "frame %.2f ms (worst %.2f)  draws %d  triangles %zu  culled %d",
+                  avg * 1000.0, worst * 1000.0, st.drawCalls, st.triangles, st.culled);
+    GuiStyle dev;
+    dev.fontSize = 16.0f;
+    dev.background = {0.0f, 0.0f, 0.0f, 0.6f};
+    return {{6.0f, 6.0f, 560.0f, 24.0f}, line, dev};
+}
+
+// The controls panel (F1), centred on a window of `window` pixels: a title, then a row a control.
+void addControlsPanel(glm::vec2 window, std::vector<ImmediateGui::Command>& out) {
+    const auto& rows = controlsHelp();
+    const float rowH = 30.0f;
+    const float w = std::min(window.x - 20.0f, 920.0f);
+    const float h = rowH * static_cast<float>(rows.size() + 1) + 24.0f;
+    const float x = (window.x - w) * 0.5f;
+    float y = std::max(10.0f, (window.y - h) * 0.5f);
+    out.push_back({{x, y, w, h}, {}, GuiStyle{0, {}, TextAlign::Left, false, {0.05f, 0.06f, 0.08f, 0.88f}}});
+    GuiStyle title;
+    title.fontSize = 24.0f;
+    title.bold = true;
+    title.align = TextAlign::Center;
+    out.push_back({{x, y + 8.0f, w, rowH}, "Controls", title});
+    y += rowH + 12.0f;
+    GuiStyle key;
+    key.fontSize = 19.0f;
+    key.bold = true;
+    key.color = {1.0f, 0.85f, 0.35f, 1.0f};
+    key.align = TextAlign::Right;
+    GuiStyle what;
+    what.fontSize = 19.0f;
+    for (const auto& r : rows) {
+        out.push_back({{x + 10.0f, y, 200.0f, rowH}, r.keys, key});
+        out.push_back({{x + 230.0f, y, w - 240.0f, rowH}, r.what, what});
+        y += rowH;
+    }
+}
+
 class WindowApp {
   public:
     WindowApp(Engine& engine, AdsService& ads, SaveStore& store, NoticeBoard& notices,
@@ -387,52 +434,8 @@ class WindowApp {
         hint.color = {1.0f, 1.0f, 1.0f, 0.7f};
         hint.align = TextAlign::Center;
         out.push_back({helpHintRect(s), "F1: controls", hint});
-        if (m_showStats) {
-            double sum = 0.0;
-            double worst = 0.0;
-            for (double t : m_frameTimes) {
-                sum += t;
-                worst = std::max(worst, t);
-            }
-            const double avg = m_frameTimes.empty() ? 0.0 : sum / m_frameTimes.size();
-            const auto& st = m_view->stats();
-            char line[256];
-            std::snprintf(line, sizeof(line),
-                          "frame %.2f ms (worst %.2f)  draws %d  triangles %zu  culled %d", avg * 1000.0,
-                          worst * 1000.0, st.drawCalls, st.triangles, st.culled);
-            GuiStyle dev;
-            dev.fontSize = 16.0f;
-            dev.background = {0.0f, 0.0f, 0.0f, 0.6f};
-            out.push_back({{6.0f, 6.0f, 560.0f, 24.0f}, line, dev});
-        }
-        if (m_showHelp) {
-            const auto& rows = controlsHelp();
-            const float rowH = 30.0f;
-            const float w = std::min(s.x - 20.0f, 920.0f);
-            const float h = rowH * static_cast<float>(rows.size() + 1) + 24.0f;
-            const float x = (s.x - w) * 0.5f;
-            float y = std::max(10.0f, (s.y - h) * 0.5f);
-            out.push_back(
-                {{x, y, w, h}, {}, GuiStyle{0, {}, TextAlign::Left, false, {0.05f, 0.06f, 0.08f, 0.88f}}});
-            GuiStyle title;
-            title.fontSize = 24.0f;
-            title.bold = true;
-            title.align = TextAlign::Center;
-            out.push_back({{x, y + 8.0f, w, rowH}, "Controls", title});
-            y += rowH + 12.0f;
-            GuiStyle key;
-            key.fontSize = 19.0f;
-            key.bold = true;
-            key.color = {1.0f, 0.85f, 0.35f, 1.0f};
-            key.align = TextAlign::Right;
-            GuiStyle what;
-            what.fontSize = 19.0f;
-            for (const auto& r : rows) {
-                out.push_back({{x + 10.0f, y, 200.0f, rowH}, r.keys, key});
-                out.push_back({{x + 230.0f, y, w - 240.0f, rowH}, r.what, what});
-                y += rowH;
-            }
-        }
+        if (m_showStats) out.push_back(frameStatsLine(m_frameTimes, m_view->stats()));
+        if (m_showHelp) addControlsPanel(s, out);
         const auto notices = m_notices.draw(s);
         out.insert(out.end(), notices.begin(), notices.end());
         return out;

@@ -126,16 +126,7 @@ int SdlInput::fingerSlot(SDL_FingerID id) {
 void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui) {
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (typing) {
-                if (e.key.keysym.sym == SDLK_BACKSPACE) ui.push_back({UiEvent::Kind::Backspace, 0, {}, {}});
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                    ui.push_back({UiEvent::Kind::Submit, 0, {}, {}});
-                if (e.key.keysym.sym == SDLK_ESCAPE) ui.push_back({UiEvent::Kind::Cancel, 0, {}, {}});
-                break;
-            }
-            m_keys.insert(e.key.keysym.scancode);
-            if (!e.key.repeat)
-                for (const auto& a : actionsForKey(e.key.keysym.scancode)) press(a);
+            keyDown(e.key, typing, ui);
             break;
         case SDL_KEYUP:
             m_keys.erase(e.key.keysym.scancode);
@@ -143,71 +134,24 @@ void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui)
         case SDL_TEXTINPUT:
             if (typing) ui.push_back({UiEvent::Kind::Text, 0, {}, e.text.text});
             break;
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            const glm::vec2 p = glm::vec2(e.motion.x, e.motion.y) * m_pixelsPerPoint;
-            m_state.pointerDelta += p - m_state.pointer;
-            m_state.pointer = p;
-            ui.push_back({UiEvent::Kind::PointerMove, 0, p, {}});
+        case SDL_MOUSEMOTION:
+            mouseMotion(e.motion, ui);
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            const glm::vec2 p = glm::vec2(e.button.x, e.button.y) * m_pixelsPerPoint;
-            m_state.pointer = p;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            m_state.pointerHeld = down;
-            if (down) pointerDown(p);
-            ui.push_back({down ? UiEvent::Kind::PointerDown : UiEvent::Kind::PointerUp, 0, p, {}});
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(e.button, ui);
             break;
-        }
         case SDL_MOUSEWHEEL:
             m_state.scrollWheel += e.wheel.preciseY;
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const glm::vec2 p(e.tfinger.x * m_screen.x, e.tfinger.y * m_screen.y);
-            const int slot = fingerSlot(e.tfinger.fingerId);
-            auto& touches = m_state.touches;
-            auto it =
-                std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == slot; });
-            if (e.type == SDL_FINGERDOWN) {
-                if (it == touches.end()) touches.push_back(Touch{slot, p, {0.0f, 0.0f}});
-                ui.push_back({UiEvent::Kind::PointerDown, slot, p, {}});
-            } else if (e.type == SDL_FINGERMOTION) {
-                if (it != touches.end()) {
-                    it->deltaPosition += p - it->position;
-                    it->position = p;
-                }
-                ui.push_back({UiEvent::Kind::PointerMove, slot, p, {}});
-            } else {
-                if (it != touches.end()) touches.erase(it);
-                m_fingers.erase(e.tfinger.fingerId);
-                ui.push_back({UiEvent::Kind::PointerUp, slot, p, {}});
-            }
-            // The first finger is also the pointer, as a phone has no mouse.
-            if (slot == 1) {
-                if (e.type == SDL_FINGERDOWN) {
-                    pointerDown(p);
-                } else {
-                    m_state.pointerDelta += p - m_state.pointer;
-                    m_state.pointer = p;
-                }
-                m_state.pointerHeld = e.type != SDL_FINGERUP;
-            }
+        case SDL_FINGERUP:
+            finger(e.tfinger, ui);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-                m_pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = m_pads.find(e.cdevice.which); it != m_pads.end()) {
-                SDL_GameControllerClose(it->second);
-                m_pads.erase(it);
-            }
+            padDevice(e.cdevice);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             for (const auto& b : kPadButtons)
@@ -215,6 +159,78 @@ void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui)
             break;
         default:
             break;
+    }
+}
+
+void SdlInput::keyDown(const SDL_KeyboardEvent& key, bool typing, std::vector<UiEvent>& ui) {
+    if (typing) {
+        const SDL_Keycode sym = key.keysym.sym;
+        if (sym == SDLK_BACKSPACE) ui.push_back({UiEvent::Kind::Backspace, 0, {}, {}});
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) ui.push_back({UiEvent::Kind::Submit, 0, {}, {}});
+        if (sym == SDLK_ESCAPE) ui.push_back({UiEvent::Kind::Cancel, 0, {}, {}});
+        return;
+    }
+    m_keys.insert(key.keysym.scancode);
+    if (!key.repeat)
+        for (const auto& a : actionsForKey(key.keysym.scancode)) press(a);
+}
+
+void SdlInput::mouseMotion(const SDL_MouseMotionEvent& motion, std::vector<UiEvent>& ui) {
+    if (motion.which == SDL_TOUCH_MOUSEID) return;
+    const glm::vec2 p = glm::vec2(motion.x, motion.y) * m_pixelsPerPoint;
+    m_state.pointerDelta += p - m_state.pointer;
+    m_state.pointer = p;
+    ui.push_back({UiEvent::Kind::PointerMove, 0, p, {}});
+}
+
+void SdlInput::mouseButton(const SDL_MouseButtonEvent& button, std::vector<UiEvent>& ui) {
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
+    const glm::vec2 p = glm::vec2(button.x, button.y) * m_pixelsPerPoint;
+    m_state.pointer = p;
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    m_state.pointerHeld = down;
+    if (down) pointerDown(p);
+    ui.push_back({down ? UiEvent::Kind::PointerDown : UiEvent::Kind::PointerUp, 0, p, {}});
+}
+
+void SdlInput::finger(const SDL_TouchFingerEvent& f, std::vector<UiEvent>& ui) {
+    const glm::vec2 p(f.x * m_screen.x, f.y * m_screen.y);
+    const int slot = fingerSlot(f.fingerId);
+    auto& touches = m_state.touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == slot; });
+    if (f.type == SDL_FINGERDOWN) {
+        if (it == touches.end()) touches.push_back(Touch{slot, p, {0.0f, 0.0f}});
+        ui.push_back({UiEvent::Kind::PointerDown, slot, p, {}});
+    } else if (f.type == SDL_FINGERMOTION) {
+        if (it != touches.end()) {
+            it->deltaPosition += p - it->position;
+            it->position = p;
+        }
+        ui.push_back({UiEvent::Kind::PointerMove, slot, p, {}});
+    } else {
+        if (it != touches.end()) touches.erase(it);
+        m_fingers.erase(f.fingerId);
+        ui.push_back({UiEvent::Kind::PointerUp, slot, p, {}});
+    }
+    // The first finger is also the pointer, as a phone has no mouse.
+    if (slot != 1) return;
+    if (f.type == SDL_FINGERDOWN) {
+        pointerDown(p);
+    } else {
+        m_state.pointerDelta += p - m_state.pointer;
+        m_state.pointer = p;
+    }
+    m_state.pointerHeld = f.type != SDL_FINGERUP;
+}
+
+void SdlInput::padDevice(const SDL_ControllerDeviceEvent& device) {
+    // Added names a device index, removed an instance id: the pads are kept by instance id.
+    if (device.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(device.which))
+            m_pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+    } else if (auto it = m_pads.find(device.which); it != m_pads.end()) {
+        SDL_GameControllerClose(it->second);
+        m_pads.erase(it);
     }
 }
 

@@ -48,6 +48,12 @@ class SdlInput {
     void press(const std::string& action);
     void pointerDown(glm::vec2 position);
     int fingerSlot(SDL_FingerID id);
+    // One family of events each, as handle() hands them on.
+    void keyDown(const SDL_KeyboardEvent& key, bool typing, std::vector<UiEvent>& ui);
+    void mouseMotion(const SDL_MouseMotionEvent& motion, std::vector<UiEvent>& ui);
+    void mouseButton(const SDL_MouseButtonEvent& button, std::vector<UiEvent>& ui);
+    void finger(const SDL_TouchFingerEvent& f, std::vector<UiEvent>& ui);
+    void padDevice(const SDL_ControllerDeviceEvent& device);
     InputState& m_state;
     std::set<SDL_Scancode> m_keys;
     std::set<std::string> m_owned;   // actions this device holds in the state

@@ -272,32 +272,40 @@ void WorldImpl::unplace(Collider& c) {
     s.attached = nullptr;
 }
 
-void WorldImpl::refreshBody(RigidBody& b) {
-    BodyState& s = *b.m_state;
+namespace {
+
+// The surface of a body with no collider of its own yet.
+constexpr float kBareBodyFriction = 0.5f;
+constexpr float kBareBodyRestitution = 0.0f;
+
+void makeKinematic(BodyState& s) {
     btRigidBody& rb = *s.body;
     btVector3 inertia(0, 0, 0);
-    int flags = rb.getCollisionFlags();
-    if (b.isKinematic()) {
-        rb.setMassProps(0, inertia);
-        // Kinematic, not static: setMassProps(0) sets both, and Bullet lists static bodies apart.
-        flags = (rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                btCollisionObject::CF_KINEMATIC_OBJECT;
-        rb.setCollisionFlags(flags);
-        if (rb.getActivationState() != DISABLE_DEACTIVATION) {
-            rb.forceActivationState(DISABLE_DEACTIVATION);
-            s.forcedAwake = true;
-        }
-    } else {
-        const float mass = std::max(b.mass(), 1e-4f);
-        if (s.compound.getNumChildShapes() > 0) s.compound.calculateLocalInertia(mass, inertia);
-        rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.setMassProps(mass, inertia);
-        // A car keeps the sleeplessness its vehicle code gave it; only ours is taken back.
-        if (s.forcedAwake) rb.forceActivationState(ACTIVE_TAG);
-        s.forcedAwake = false;
-        rb.activate(true);
+    rb.setMassProps(0, inertia);
+    // Kinematic, not static: setMassProps(0) sets both, and Bullet lists static bodies apart.
+    rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                         btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        s.forcedAwake = true;
     }
-    rb.updateInertiaTensor();
+}
+
+void makeDynamic(const RigidBody& b, BodyState& s) {
+    btRigidBody& rb = *s.body;
+    btVector3 inertia(0, 0, 0);
+    const int flags = rb.getCollisionFlags();
+    const float mass = std::max(b.mass(), 1e-4f);
+    if (s.compound.getNumChildShapes() > 0) s.compound.calculateLocalInertia(mass, inertia);
+    rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setMassProps(mass, inertia);
+    // A car keeps the sleeplessness its vehicle code gave it; only ours is taken back.
+    if (s.forcedAwake) rb.forceActivationState(ACTIVE_TAG);
+    s.forcedAwake = false;
+    rb.activate(true);
+}
+
+void applyDragAndGravity(const RigidBody& b, const glm::vec3& gravity, btRigidBody& rb) {
     // The game's drag keeps about (1 - drag * dt) of the speed per step; Bullet keeps (1 - d)^dt.
     rb.setDamping(1.0f - std::exp(-std::max(b.drag(), 0.0f)),
                   1.0f - std::exp(-std::max(b.angularDrag(), 0.0f)));
@@ -308,6 +316,32 @@ void WorldImpl::refreshBody(RigidBody& b) {
         rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(btVector3(0, 0, 0));
     }
+}
+
+// Bullet keeps a body's collision group from when it was added: a new group means adding it again.
+void joinGroup(btDiscreteDynamicsWorld& world, BodyState& s, int group) {
+    if (s.inWorld && s.group != group) {
+        world.removeRigidBody(s.body.get());
+        s.inWorld = false;
+    }
+    if (!s.inWorld) {
+        world.addRigidBody(s.body.get(), group, maskOf(group));
+        s.inWorld = true;
+        s.group = group;
+    }
+}
+
+}  // namespace
+
+void WorldImpl::refreshBody(RigidBody& b) {
+    BodyState& s = *b.m_state;
+    btRigidBody& rb = *s.body;
+    if (b.isKinematic())
+        makeKinematic(s);
+    else
+        makeDynamic(b, s);
+    rb.updateInertiaTensor();
+    applyDragAndGravity(b, gravity, rb);
     // A body takes its surface from its first collider.
     Collider* first = nullptr;
     for (auto& [serial, c] : colliders)
@@ -315,19 +349,9 @@ void WorldImpl::refreshBody(RigidBody& b) {
             first = c;
             break;
         }
-    rb.setFriction(first ? first->friction() : 0.5f);
-    rb.setRestitution(first ? first->restitution() : 0.0f);
-
-    const int group = b.isKinematic() ? kGroupKinematic : kGroupDynamic;
-    if (s.inWorld && s.group != group) {
-        world->removeRigidBody(&rb);
-        s.inWorld = false;
-    }
-    if (!s.inWorld) {
-        world->addRigidBody(&rb, group, maskOf(group));
-        s.inWorld = true;
-        s.group = group;
-    }
+    rb.setFriction(first ? first->friction() : kBareBodyFriction);
+    rb.setRestitution(first ? first->restitution() : kBareBodyRestitution);
+    joinGroup(*world, s, b.isKinematic() ? kGroupKinematic : kGroupDynamic);
     s.dirty = false;
 }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/scene.h"
+#include "platform/render/gl_vertex_layout.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/text_raster.h"
 #include "platform/ui/widgets.h"
@@ -254,6 +255,18 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
     return true;
 }
 
+// A flare vertex: position on the screen (-1..1) and depth, offset from the flare's centre (-1..1), colour.
+constexpr int kFlareVertexFloats = 9;
+// Flares just off the screen's edge still show the part of their glow that reaches in.
+constexpr float kFlareScreenMargin = 1.2f;
+
+void addFlareQuad(std::vector<float>& v, glm::vec3 c, glm::vec2 half, glm::vec4 color) {
+    const glm::vec2 corners[6] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    for (const auto& k : corners)
+        v.insert(v.end(),
+                 {c.x + k.x * half.x, c.y + k.y * half.y, c.z, k.x, k.y, color.r, color.g, color.b, color.a});
+}
+
 float maxScale(const glm::mat4& m) {
     return std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -350,13 +363,7 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glGenBuffers(1, &m_flareVbo);
     glBindVertexArray(m_flareVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_flareVbo);
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    interleavedFloats({3, 2, 4});  // kFlareVertexFloats in all
     glBindVertexArray(0);
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
@@ -725,61 +732,77 @@ void GlRenderer::uploadLights() {
 
 void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material& mat, bool twoSided,
                           int addLight) {
-    GLsizei first = 0;
-    GLsizei count = item.gpu->indexCount;
-    static const std::vector<std::uint32_t> kWhole;
-    const auto& starts = item.submeshStarts ? *item.submeshStarts : kWhole;
-    if (!starts.empty()) {
-        first = submesh == 0 ? 0 : static_cast<GLsizei>(starts[submesh - 1]);
-        const GLsizei end =
-            submesh < starts.size() ? static_cast<GLsizei>(starts[submesh]) : item.gpu->indexCount;
-        first = std::min(first, item.gpu->indexCount);
-        count = std::max(0, std::min(end, item.gpu->indexCount) - first);
-    }
+    const auto [first, count] = indexRange(item, submesh);
     if (count <= 0) return;
     if (twoSided)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    int key = 0;
-    if (addLight >= 0) {
-        key = kAddLight;
-        m_chosen.assign(1, addLight);
-        if (m_camera.lighting.fogDensity > 0.0f) key |= kFog;
-    } else if (mat.unlit) {
-        key = kUnlit;
-        m_chosen.clear();
-    } else {
-        const bool perPixel = chooseLights(item);
-        if (perPixel && !m_chosen.empty()) {
-            if (m_blending) {
-                // See-through surfaces cannot take light in passes; per vertex will do.
-                if (static_cast<int>(m_chosen.size()) > kMaxLightsPerDraw) m_chosen.resize(kMaxLightsPerDraw);
-            } else {
-                // A lamp whose light covers a small part of the screen is added afterwards in
-                // its own rectangle; the few that cover much of it shade the base pass per pixel.
-                const float screen = static_cast<float>(m_viewport.z) * static_cast<float>(m_viewport.w);
-                std::vector<int> wide;
-                for (int l : m_chosen) {
-                    const glm::ivec4 r = lightRect(m_lights[static_cast<std::size_t>(l)]);
-                    const float area = static_cast<float>(r.z) * static_cast<float>(r.w);
-                    if (area <= 0.0f) continue;
-                    if (area < kAddedLightScreenShare * screen)
-                        m_added.push_back({&item, submesh, &mat, l});
-                    else if (static_cast<int>(wide.size()) < kMaxWideLights)
-                        wide.push_back(l);
-                }
-                m_chosen = std::move(wide);
-                if (!m_chosen.empty()) key |= kPixelLights;
-            }
-        }
-        if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
-        if (mat.glossiness > kMinGloss) key |= kGlossy;
-        if (m_camera.lighting.fogDensity > 0.0f) key |= kFog;
-    }
-    if (mat.mainTexture) key |= kTextured;
-    useVariant(key);
+    useVariant(chooseVariant(item, submesh, mat, addLight));
     if (!m_chosen.empty()) uploadLights();
+    setDrawUniforms(item, mat);
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
+    ++m_stats.drawCalls;
+    m_stats.triangles += static_cast<std::size_t>(count / 3);
+}
+
+std::pair<GLsizei, GLsizei> GlRenderer::indexRange(const Item& item, std::size_t submesh) {
+    const GLsizei total = item.gpu->indexCount;
+    if (!item.submeshStarts || item.submeshStarts->empty()) return {0, total};
+    const auto& starts = *item.submeshStarts;
+    // Starts past the end of the mesh's indices draw nothing rather than read beyond its buffer.
+    const GLsizei first = std::min(submesh == 0 ? 0 : static_cast<GLsizei>(starts[submesh - 1]), total);
+    const GLsizei end = submesh < starts.size() ? static_cast<GLsizei>(starts[submesh]) : total;
+    return {first, std::max(0, std::min(end, total) - first)};
+}
+
+int GlRenderer::chooseVariant(const Item& item, std::size_t submesh, const Material& mat, int addLight) {
+    const int fog = m_camera.lighting.fogDensity > 0.0f ? kFog : 0;
+    const int textured = mat.mainTexture ? kTextured : 0;
+    if (addLight >= 0) {
+        m_chosen.assign(1, addLight);
+        return kAddLight | fog | textured;
+    }
+    if (mat.unlit) {
+        m_chosen.clear();
+        return kUnlit | textured;
+    }
+    int key = 0;
+    const bool perPixel = chooseLights(item);
+    if (perPixel && !m_chosen.empty()) {
+        if (m_blending) {
+            // See-through surfaces cannot take light in passes; per vertex will do.
+            if (static_cast<int>(m_chosen.size()) > kMaxLightsPerDraw) m_chosen.resize(kMaxLightsPerDraw);
+        } else {
+            setAsideSmallLights(item, submesh, mat);
+            if (!m_chosen.empty()) key |= kPixelLights;
+        }
+    }
+    if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
+    if (mat.glossiness > kMinGloss) key |= kGlossy;
+    return key | fog | textured;
+}
+
+void GlRenderer::setAsideSmallLights(const Item& item, std::size_t submesh, const Material& mat) {
+    // A lamp whose light covers a small part of the screen is added afterwards in its own
+    // rectangle; the few that cover much of it shade the base pass per pixel.
+    const float screen = static_cast<float>(m_viewport.z) * static_cast<float>(m_viewport.w);
+    std::vector<int> wide;
+    for (int l : m_chosen) {
+        const glm::ivec4 r = lightRect(m_lights[static_cast<std::size_t>(l)]);
+        const float area = static_cast<float>(r.z) * static_cast<float>(r.w);
+        if (area <= 0.0f) continue;
+        if (area < kAddedLightScreenShare * screen)
+            m_added.push_back({&item, submesh, &mat, l});
+        else if (static_cast<int>(wide.size()) < kMaxWideLights)
+            wide.push_back(l);
+    }
+    m_chosen = std::move(wide);
+}
+
+void GlRenderer::setDrawUniforms(const Item& item, const Material& mat) {
     glUniformMatrix4fv(m_lit->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(m_lit->uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(item.normal));
     glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(mat.color));
@@ -789,11 +812,6 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
     glUniform1f(m_lit->uniform("uMetallic"), std::clamp(mat.metallic, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_cache.texture(mat.mainTexture));
-    glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
-    ++m_stats.drawCalls;
-    m_stats.triangles += static_cast<std::size_t>(count / 3);
 }
 
 bool GlRenderer::lightOnScreen(const PointLight& l) const {
@@ -840,15 +858,22 @@ void GlRenderer::drawAddedLights() {
 }
 
 void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {
-    const glm::ivec2 vpSize(viewport.z, viewport.w);
+    beginCamera(cam, lighting, viewport);
+    sortVisible();
+    std::vector<SeeThrough> late = drawOpaque();
+    drawAddedLights();
+    drawSeeThrough(late);
+    drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
+    glBindVertexArray(0);
+}
+
+void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {
     m_viewport = viewport;
-    const float aspect = static_cast<float>(vpSize.x) / static_cast<float>(vpSize.y);
+    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
     glm::mat4 proj = cam.projectionMatrix(aspect);
     if (cam.mirrorX) proj = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * proj;
     const glm::mat4 viewProj = proj * cam.viewMatrix();
-    const auto planes = frustumPlanes(viewProj);
-    m_planes = planes;
-    const glm::vec3 eye = cam.gameObject().position();
+    m_planes = frustumPlanes(viewProj);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -857,93 +882,67 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     glCullFace(GL_BACK);
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
-    m_camera = CameraUniforms{viewProj, eye, lighting};
+    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting};
     ++m_cameraStamp;
     m_lit = nullptr;
+}
 
-    static const Material kDefault;
-    struct Late {
-        const Item* item;
-        std::size_t submesh;
-        const Material* material;
-        float distance;
-    };
-    std::vector<Late> late;
+void GlRenderer::sortVisible() {
     // Near things first, so the rasteriser's depth test throws away what they hide before shading it.
     m_order.clear();
     for (const Item& item : m_items) {
-        if (!sphereVisible(planes, item.center, item.radius)) {
+        if (!sphereVisible(m_planes, item.center, item.radius)) {
             ++m_stats.culled;
             continue;
         }
-        m_order.push_back({&item, glm::distance(eye, item.center)});
+        m_order.push_back({&item, glm::distance(m_camera.eye, item.center)});
     }
     std::sort(m_order.begin(), m_order.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });
+}
+
+const Material& GlRenderer::materialOf(const Item& item, std::size_t submesh) {
+    static const Material kDefault;
+    const Material* mat = item.ownMaterial.get();
+    if (!mat && item.materials && !item.materials->empty())
+        mat = (*item.materials)[std::min(submesh, item.materials->size() - 1)].get();
+    return mat ? *mat : kDefault;
+}
+
+std::vector<GlRenderer::SeeThrough> GlRenderer::drawOpaque() {
+    std::vector<SeeThrough> late;
     for (const auto& [itemPtr, itemDistance] : m_order) {
         const Item& item = *itemPtr;
         const std::size_t subs = item.submeshStarts ? item.submeshStarts->size() + 1 : 1;
         for (std::size_t s = 0; s < subs; ++s) {
-            const Material* mat = item.ownMaterial.get();
-            if (!mat && item.materials && !item.materials->empty())
-                mat = (*item.materials)[std::min(s, item.materials->size() - 1)].get();
-            if (!mat) mat = &kDefault;
-            if (mat->transparent || mat->color.a < 1.0f) {
-                late.push_back({&item, s, mat, itemDistance});
-                continue;
-            }
-            drawItem(item, s, *mat, item.twoSided);
+            const Material& mat = materialOf(item, s);
+            if (mat.transparent || mat.color.a < 1.0f)
+                late.push_back({&item, s, &mat, itemDistance});
+            else
+                drawItem(item, s, mat, item.twoSided);
         }
     }
-    drawAddedLights();
+    return late;
+}
+
+void GlRenderer::drawSeeThrough(std::vector<SeeThrough>& late) {
     // See-through surfaces last, far to near, over what they cover.
     std::stable_sort(late.begin(), late.end(),
-                     [](const Late& a, const Late& b) { return a.distance > b.distance; });
+                     [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     m_blending = true;
-    for (const Late& l : late) drawItem(*l.item, l.submesh, *l.material, l.item->twoSided);
+    for (const SeeThrough& l : late) drawItem(*l.item, l.submesh, *l.material, l.item->twoSided);
     m_blending = false;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawFlares(viewProj, eye, vpSize);
-    glBindVertexArray(0);
 }
 
 void GlRenderer::drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm::ivec2 vpSize) {
     std::vector<float> v;
-    auto quad = [&](glm::vec3 c, glm::vec2 half, glm::vec4 color) {
-        const glm::vec2 corners[6] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-        for (const auto& k : corners) {
-            v.insert(v.end(), {c.x + k.x * half.x, c.y + k.y * half.y, c.z, k.x, k.y, color.r, color.g,
-                               color.b, color.a});
-        }
-    };
-    for (const auto& l : m_lights) {
-        if (!l.flare) continue;
-        const glm::vec4 clip = viewProj * glm::vec4(l.position, 1.0f);
-        if (clip.w <= 0.0f) continue;
-        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        if (std::abs(ndc.x) > 1.2f || std::abs(ndc.y) > 1.2f || ndc.z > 1.0f) continue;
-        // A spot seen from behind its cone does not dazzle.
-        float facing = 1.0f;
-        if (l.cosOuter > -1.5f)
-            facing = glm::smoothstep(l.cosOuter - 0.3f, l.cosInner,
-                                     glm::dot(l.direction, glm::normalize(eye - l.position)));
-        if (facing <= 0.0f) continue;
-        const float distance = glm::distance(eye, l.position);
-        // Sized in pixels of a 720-line view; every flare pixel is blended, so they stay small.
-        const float pixels =
-            std::clamp(34.0f * std::sqrt(l.intensity) * 12.0f / (distance + 12.0f), 3.0f, 90.0f) *
-            static_cast<float>(vpSize.y) / 720.0f;
-        const glm::vec2 half(pixels / vpSize.x, pixels / vpSize.y);
-        // Nudged towards the camera so the lamp's own glass does not hide its glow.
-        const glm::vec3 c(ndc.x, ndc.y, ndc.z - 0.002f);
-        const glm::vec3 col = glm::min(l.color / std::max(l.intensity, 1e-3f), glm::vec3(1.0f));
-        quad(c, half, glm::vec4(col, 0.9f * facing));
-        quad(c, glm::vec2(half.x * 3.0f, half.y * 0.12f), glm::vec4(col, 0.5f * facing));
-    }
+    for (const auto& l : m_lights)
+        if (l.flare) addFlare(l, viewProj, eye, vpSize, v);
     if (v.empty()) return;
     m_flare->use();
     glBindVertexArray(m_flareVao);
@@ -954,11 +953,37 @@ void GlRenderer::drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm
     glBlendFunc(GL_ONE, GL_ONE);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kFlareVertexFloats));
     ++m_stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     m_lit = nullptr;
+}
+
+void GlRenderer::addFlare(const PointLight& l, const glm::mat4& viewProj, const glm::vec3& eye,
+                          glm::ivec2 vpSize, std::vector<float>& v) {
+    const glm::vec4 clip = viewProj * glm::vec4(l.position, 1.0f);
+    if (clip.w <= 0.0f) return;
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    if (std::abs(ndc.x) > kFlareScreenMargin || std::abs(ndc.y) > kFlareScreenMargin || ndc.z > 1.0f) return;
+    // A spot seen from behind its cone does not dazzle.
+    float facing = 1.0f;
+    if (l.cosOuter > -1.5f)
+        facing = glm::smoothstep(l.cosOuter - 0.3f, l.cosInner,
+                                 glm::dot(l.direction, glm::normalize(eye - l.position)));
+    if (facing <= 0.0f) return;
+    const float distance = glm::distance(eye, l.position);
+    // Sized in pixels of a 720-line view; every flare pixel is blended, so they stay small.
+    const float pixels =
+        std::clamp(34.0f * std::sqrt(l.intensity) * 12.0f / (distance + 12.0f), 3.0f, 90.0f) *
+        static_cast<float>(vpSize.y) / 720.0f;
+    const glm::vec2 half(pixels / vpSize.x, pixels / vpSize.y);
+    // Nudged towards the camera so the lamp's own glass does not hide its glow.
+    const glm::vec3 c(ndc.x, ndc.y, ndc.z - 0.002f);
+    const glm::vec3 col = glm::min(l.color / std::max(l.intensity, 1e-3f), glm::vec3(1.0f));
+    // A round glow and a thin horizontal streak through it.
+    addFlareQuad(v, c, half, glm::vec4(col, 0.9f * facing));
+    addFlareQuad(v, c, glm::vec2(half.x * 3.0f, half.y * 0.12f), glm::vec4(col, 0.5f * facing));
 }
 
 }  // namespace gd

@@ -80,6 +80,13 @@ class GlRenderer {
         const Material* material;
         int light;
     };
+    /// A see-through part of an item, drawn after everything opaque.
+    struct SeeThrough {
+        const Item* item;
+        std::size_t submesh;
+        const Material* material;
+        float distance;
+    };
     struct LabelLook {
         std::shared_ptr<Texture> picture;
         glm::vec4 color{0.0f};
@@ -95,8 +102,19 @@ class GlRenderer {
     void warmUp(Scene& scene, const Lighting& lighting);
     void warmUpDraw(int key, GLuint texture, GLenum blend);
     void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
+    // The passes of drawCamera, in order.
+    void beginCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
+    void sortVisible();
+    std::vector<SeeThrough> drawOpaque();
+    void drawSeeThrough(std::vector<SeeThrough>& late);
+    static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
                   int addLight = -1);
+    // The steps of drawItem.
+    static std::pair<GLsizei, GLsizei> indexRange(const Item& item, std::size_t submesh);  // first, count
+    int chooseVariant(const Item& item, std::size_t submesh, const Material& material, int addLight);
+    void setAsideSmallLights(const Item& item, std::size_t submesh, const Material& material);
+    void setDrawUniforms(const Item& item, const Material& material);
     void drawAddedLights();
     bool lightOnScreen(const PointLight& light) const;
     glm::ivec4 lightRect(const PointLight& light) const;
@@ -105,6 +123,8 @@ class GlRenderer {
     GlProgram* variant(int key);
     void useVariant(int key);
     void drawFlares(const glm::mat4& viewProj, const glm::vec3& eye, glm::ivec2 viewportSize);
+    static void addFlare(const PointLight& light, const glm::mat4& viewProj, const glm::vec3& eye,
+                         glm::ivec2 viewportSize, std::vector<float>& vertices);
 
     GpuCache& m_cache;
     TextRaster* m_text;

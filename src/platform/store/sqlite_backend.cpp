@@ -132,8 +132,42 @@ bool mayOpen(const std::string& path) {
     return ec || !fs::exists(status) || fs::is_regular_file(status);
 }
 
+// Makes the save's folder; false, with the reason, when it cannot be made or the path is not a file.
+bool readyToOpen(const std::string& path, std::string& reason) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) {
+            reason = "the folder " + parent.string() + " cannot be created (" + ec.message() + ")";
+            return false;
+        }
+    }
+    if (!mayOpen(path)) {
+        reason = path + " is not a save file";
+        return false;
+    }
+    return true;
+}
+
 double msSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Binds one key's row to the upsert; the value's index is its type column.
+void bindRow(sqlite3_stmt* upsert, const std::string& key, const StoreValue& value) {
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(upsert, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert, 3, std::bit_cast<std::int32_t>(*f));
+        // fval is only for people reading the file; SQLite stores NaN as NULL anyway.
+        if (!std::isnan(*f)) sqlite3_bind_double(upsert, 4, *f);
+    } else {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
 }
 
 // Reads every row of a save through a read-only connection; false if it cannot.
@@ -374,83 +408,80 @@ SqliteBackend::OpenStatus SqliteBackend::openRecovering(std::map<std::string, St
 
 SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, StoreValue>* loadInto,
                                                         std::string& reason) {
-    const fs::path parent = fs::path(m_path).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec) {
-            reason = "the folder " + parent.string() + " cannot be created (" + ec.message() + ")";
-            return OpenStatus::Failed;
-        }
-    }
-
-    if (!mayOpen(m_path)) {
-        reason = m_path + " is not a save file";
-        return OpenStatus::Failed;
-    }
-
+    if (!readyToOpen(m_path, reason)) return OpenStatus::Failed;
+    // Each step runs only when the ones before it succeeded; the first failing code decides
+    // whether the file counts as damaged, in use or just not openable.
+    bool ours = false;
     int rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
-    auto fail = [&](int code) {
-        reason = describeError(code);
+    if (rc == SQLITE_OK) rc = holdFile();
+    if (rc == SQLITE_OK) rc = checkIsSave(ours);
+    if (rc == SQLITE_OK) rc = readSaved(loadInto);
+    if (rc == SQLITE_OK) rc = prepareForWriting(ours);
+    if (rc == SQLITE_OK) rc = prepareStatements();
+    if (rc != SQLITE_OK) return openFailure(rc, reason);
+    // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
+    sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenStatus::Ok;
+}
+
+SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reason) {
+    // A damaged file needs no reason: the caller moves it aside and tells the player so.
+    if (isDamage(code)) {
         closeConnection();
-        return OpenStatus::Failed;
-    };
-    auto check = [&](int code) {
-        if (isDamage(code)) {
-            closeConnection();
-            return OpenStatus::Damaged;
-        }
-        if (isInUse(code)) {
-            reason = describeError(code);
-            closeConnection();
-            return OpenStatus::InUse;
-        }
-        return fail(code);
-    };
-    if (rc != SQLITE_OK) return check(rc);
+        return OpenStatus::Damaged;
+    }
+    // Described before closing: the description reads the connection's system error.
+    reason = describeError(code);
+    closeConnection();
+    return isInUse(code) ? OpenStatus::InUse : OpenStatus::Failed;
+}
+
+int SqliteBackend::holdFile() {
     sqlite3_extended_result_codes(m_db.get(), 1);
     // Until the file has passed its checks, closing must not checkpoint into it or delete its WAL:
     // a damaged save is kept exactly as it was found.
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(m_db.get(), "main") == 1) return fail(SQLITE_READONLY);
-
+    if (sqlite3_db_readonly(m_db.get(), "main") == 1) return SQLITE_READONLY;
     // Holding the file lock for the whole session keeps any second connection (another copy of the
     // game) out: two connections is what triggers SQLite 3.40's WAL-reset race.
-    if ((rc = exec(m_db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return check(rc);
+    return exec(m_db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+}
+
+int SqliteBackend::checkIsSave(bool& ours) {
     std::string text;
-    if ((rc = queryText(m_db.get(), "PRAGMA integrity_check", text)) != SQLITE_OK) return check(rc);
-    if (text != "ok") {
-        closeConnection();
-        return OpenStatus::Damaged;
-    }
+    int rc = queryText(m_db.get(), "PRAGMA integrity_check", text);
+    if (rc != SQLITE_OK) return rc;
+    if (text != "ok") return SQLITE_CORRUPT;
     // Everything up to reading the saved rows only reads, so a file that turns out not to be a save
     // is moved aside exactly as it was found.
-    if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return check(rc);
-    const bool ours = text == std::to_string(kApplicationId);
-    if (!ours) {
-        // Another program's database, or someone else's tables in an unmarked one, is not a save.
-        if (text != "0") return check(SQLITE_NOTADB);
-        if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
-            SQLITE_OK)
-            return check(rc);
-        if (text != "0") return check(SQLITE_NOTADB);
-    }
-    if ((rc = readSaved(loadInto)) != SQLITE_OK) return check(rc);
+    if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return rc;
+    ours = text == std::to_string(kApplicationId);
+    if (ours) return SQLITE_OK;
+    // Another program's database, or someone else's tables in an unmarked one, is not a save.
+    if (text != "0") return SQLITE_NOTADB;
+    if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
+        SQLITE_OK)
+        return rc;
+    return text == "0" ? SQLITE_OK : SQLITE_NOTADB;
+}
 
-    if ((rc = queryText(m_db.get(), "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return check(rc);
-    if (text != "wal") return fail(SQLITE_CANTOPEN);
+int SqliteBackend::prepareForWriting(bool ours) {
+    std::string text;
+    int rc = queryText(m_db.get(), "PRAGMA journal_mode=WAL", text);
+    if (rc != SQLITE_OK) return rc;
+    if (text != "wal") return SQLITE_CANTOPEN;
     // NORMAL: a commit is in the OS page cache when it returns, which survives a process kill.
-    if ((rc = exec(m_db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return check(rc);
-
+    if ((rc = exec(m_db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
     rc = exec(m_db.get(),
               "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return check(rc);
-    if (!ours) {
-        const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
-        if ((rc = exec(m_db.get(), mark.c_str())) != SQLITE_OK) return check(rc);
-    }
+    if (rc != SQLITE_OK || ours) return rc;
+    const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    return exec(m_db.get(), mark.c_str());
+}
 
+int SqliteBackend::prepareStatements() {
     const struct {
         SqliteStmt* stmt;
         const char* sql;
@@ -461,13 +492,10 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
         {&m_rollback, "ROLLBACK"},
     };
     for (const auto& s : statements) {
-        if ((rc = prepare(m_db.get(), s.sql, *s.stmt, SQLITE_PREPARE_PERSISTENT)) != SQLITE_OK)
-            return check(rc);
+        if (const int rc = prepare(m_db.get(), s.sql, *s.stmt, SQLITE_PREPARE_PERSISTENT); rc != SQLITE_OK)
+            return rc;
     }
-    // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
-    sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
-    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return OpenStatus::Ok;
+    return SQLITE_OK;
 }
 
 int SqliteBackend::readSaved(std::map<std::string, StoreValue>* loadInto) {
@@ -537,27 +565,7 @@ bool SqliteBackend::commitUnsaved() {
         return true;
     }
     const auto started = Clock::now();
-    int rc = stepOnce(m_begin.get());
-    if (rc == SQLITE_DONE) {
-        for (const auto& [key, value] : m_unsaved) {
-            sqlite3_bind_text(m_upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(m_upsert.get(), 2, static_cast<int>(value.index()));
-            if (const auto* i = std::get_if<std::int32_t>(&value)) {
-                sqlite3_bind_int(m_upsert.get(), 3, *i);
-            } else if (const auto* f = std::get_if<float>(&value)) {
-                sqlite3_bind_int(m_upsert.get(), 3, std::bit_cast<std::int32_t>(*f));
-                // fval is only for people reading the file; SQLite stores NaN as NULL anyway.
-                if (!std::isnan(*f)) sqlite3_bind_double(m_upsert.get(), 4, *f);
-            } else {
-                const auto& s = std::get<std::string>(value);
-                sqlite3_bind_text(m_upsert.get(), 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-            }
-            rc = stepOnce(m_upsert.get());
-            sqlite3_clear_bindings(m_upsert.get());
-            if (rc != SQLITE_DONE) break;
-        }
-        if (rc == SQLITE_DONE) rc = stepOnce(m_commit.get());
-    }
+    const int rc = writeUnsaved();
     if (rc != SQLITE_DONE) {
         const std::string reason = describeError(rc);
         if (!sqlite3_get_autocommit(m_db.get())) stepOnce(m_rollback.get());
@@ -566,21 +574,35 @@ bool SqliteBackend::commitUnsaved() {
         failed(reason);
         return false;
     }
-    {
-        std::lock_guard lock(m_statsMutex);
-        ++m_stats.commits;
-        // Capped so a long session cannot grow these without bound.
-        if (m_stats.commitMs.size() < kMaxSamples) {
-            m_stats.commitMs.push_back(msSince(started));
-            m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
-        }
-    }
+    countCommit(started);
     m_unsaved.clear();
     m_lastCommit = Clock::now();
     m_checkpointDue = true;
     startWalWriteback();
     recovered();
     return true;
+}
+
+int SqliteBackend::writeUnsaved() {
+    int rc = stepOnce(m_begin.get());
+    if (rc != SQLITE_DONE) return rc;
+    for (const auto& [key, value] : m_unsaved) {
+        bindRow(m_upsert.get(), key, value);
+        rc = stepOnce(m_upsert.get());
+        sqlite3_clear_bindings(m_upsert.get());
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return stepOnce(m_commit.get());
+}
+
+void SqliteBackend::countCommit(Clock::time_point started) {
+    std::lock_guard lock(m_statsMutex);
+    ++m_stats.commits;
+    // Capped so a long session cannot grow these without bound.
+    if (m_stats.commitMs.size() < kMaxSamples) {
+        m_stats.commitMs.push_back(msSince(started));
+        m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
+    }
 }
 
 void SqliteBackend::startWalWriteback() {

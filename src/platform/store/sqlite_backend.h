@@ -99,6 +99,12 @@ class SqliteBackend final : public StoreBackend {
     bool ensureOpen();
     OpenStatus openRecovering(std::map<std::string, StoreValue>* loadInto, std::string& reason);
     OpenStatus openConnection(std::map<std::string, StoreValue>* loadInto, std::string& reason);
+    // The steps of openConnection; each returns an SQLite code, SQLITE_OK to go on.
+    int holdFile();
+    int checkIsSave(bool& ours);
+    int prepareForWriting(bool ours);
+    int prepareStatements();
+    OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);
     void closeConnection();
     bool moveAside(std::string& keptAs, std::string& reason);
@@ -108,6 +114,8 @@ class SqliteBackend final : public StoreBackend {
     // Writer-side work.
     void drainInbox();
     bool commitUnsaved();
+    int writeUnsaved();  // one transaction; SQLITE_DONE when it committed
+    void countCommit(Clock::time_point started);
     void startWalWriteback();
     void checkpoint();
     void failed(const std::string& reason);

@@ -5,12 +5,26 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/gl_vertex_layout.h"
+
 namespace gd {
 
 namespace {
 
 // An empty field's placeholder: the field's own ink, half faded, so it reads as a hint.
 constexpr glm::vec4 kPlaceholderFade{1.0f, 1.0f, 1.0f, 0.55f};
+// Text in fields and dropdowns, as shares of the box's height: size and the gap from its edge.
+constexpr float kFieldTextShare = 0.55f;
+constexpr float kDropdownTextShare = 0.5f;
+constexpr float kDropdownArrowShare = 0.8f;
+constexpr float kTextInset = 0.4f;
+// The caret blinks: on for the first half of each period (seconds).
+constexpr double kCaretPeriod = 1.0;
+constexpr glm::vec4 kDropdownInk{0.1f, 0.1f, 0.1f, 1.0f};
+constexpr glm::vec4 kDropdownDisabledInk{0.45f, 0.45f, 0.45f, 1.0f};
+constexpr glm::vec4 kDropdownRow{0.96f, 0.96f, 0.96f, 1.0f};
+constexpr glm::vec4 kDropdownChosenRow{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr const char* kDropdownArrow = "\xE2\x96\xBC";  // U+25BC, a down-pointing triangle
 
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -60,12 +74,7 @@ UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCach
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    const GLsizei stride = 6 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(a * 2 * sizeof(float)));
-    }
+    interleavedFloats({2, 2, 2});  // position, texture coordinate, position from the box's centre
     glBindVertexArray(0);
 }
 
@@ -147,58 +156,64 @@ void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double
     begin(layout.window());
     for (const UiElement& e : layout.elements()) {
         const GameObject& o = *e.object;
-        const float s = e.box.scale;
-        if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
-            glm::vec4 tint = img->color;
-            if (const Button* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) {
-                tint *= !b->interactable ? b->disabledColor
-                        : b->pressed     ? b->pressedColor
-                        : b->selected    ? b->selectedColor
-                                         : b->normalColor;
-            }
-            std::shared_ptr<Texture> picture = img->texture;
-            if (!picture && !img->picture.empty() && pictures) picture = pictures->find(img->picture);
-            quad(e.box, m_cache.texture(picture), tint, img->cornerRadius * s);
-        }
+        if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled())
+            image(e.box, *img, o.getComponent<Button>(), pictures);
         if (const Label* l = o.getComponent<Label>(); l && l->isActiveAndEnabled())
-            text(e.box, l->text, l->fontSize * s, l->bold, l->align, l->color, 0.0f);
-        if (const InputField* f = o.getComponent<InputField>(); f && f->isActiveAndEnabled()) {
-            const float px = e.box.size().y * 0.55f;
-            const bool caretOn = f->focused && std::fmod(time, 1.0) < 0.5;
-            const std::string& shown = f->focused ? f->editing : f->text;
-            if (shown.empty() && !f->focused)
-                text(e.box, f->placeholder, px, false, TextAlign::Left, f->textColor * kPlaceholderFade,
-                     px * 0.4f);
-            else
-                text(e.box, shown + (caretOn ? "|" : ""), px, false, TextAlign::Left, f->textColor,
-                     px * 0.4f);
-        }
+            text(e.box, l->text, l->fontSize * e.box.scale, l->bold, l->align, l->color, 0.0f);
+        if (const InputField* f = o.getComponent<InputField>(); f && f->isActiveAndEnabled())
+            inputField(e.box, *f, time);
         if (const Dropdown* d = o.getComponent<Dropdown>();
-            d && d->isActiveAndEnabled() && !d->options.empty()) {
-            const float px = e.box.size().y * 0.5f;
-            const int v = std::clamp(d->value, 0, static_cast<int>(d->options.size()) - 1);
-            const glm::vec4 ink =
-                d->interactable ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(0.45f, 0.45f, 0.45f, 1.0f);
-            text(e.box, d->options[static_cast<std::size_t>(v)], px, false, TextAlign::Left, ink, px * 0.4f);
-            text(e.box, "\xE2\x96\xBC", px * 0.8f, false, TextAlign::Right, ink, px * 0.4f);
-        }
+            d && d->isActiveAndEnabled() && !d->options.empty())
+            dropdown(e.box, *d);
     }
     // An open dropdown's list goes over everything else.
-    const GLuint white = m_cache.texture(nullptr);
     for (const UiElement& e : layout.elements()) {
         const Dropdown* d = e.object->getComponent<Dropdown>();
-        if (!d || !d->expanded || !d->isActiveAndEnabled()) continue;
-        const float px = e.box.size().y * 0.5f;
-        for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
-            const UiBox row = dropdownOption(e.box, i);
-            const glm::vec4 fill =
-                i == d->value ? glm::vec4(1.0f, 0.85f, 0.3f, 1.0f) : glm::vec4(0.96f, 0.96f, 0.96f, 1.0f);
-            quad(row, white, fill, 0.0f);
-            text(row, d->options[static_cast<std::size_t>(i)], px, false, TextAlign::Left,
-                 {0.1f, 0.1f, 0.1f, 1.0f}, px * 0.4f);
-        }
+        if (d && d->expanded && d->isActiveAndEnabled()) dropdownList(e.box, *d);
     }
     end();
+}
+
+void UiRenderer::image(const UiBox& box, const Image& img, const Button* button, const UiPictures* pictures) {
+    glm::vec4 tint = img.color;
+    if (button && button->isActiveAndEnabled()) {
+        tint *= !button->interactable ? button->disabledColor
+                : button->pressed     ? button->pressedColor
+                : button->selected    ? button->selectedColor
+                                      : button->normalColor;
+    }
+    std::shared_ptr<Texture> picture = img.texture;
+    if (!picture && !img.picture.empty() && pictures) picture = pictures->find(img.picture);
+    quad(box, m_cache.texture(picture), tint, img.cornerRadius * box.scale);
+}
+
+void UiRenderer::inputField(const UiBox& box, const InputField& f, double time) {
+    const float px = box.size().y * kFieldTextShare;
+    const bool caretOn = f.focused && std::fmod(time, kCaretPeriod) < kCaretPeriod * 0.5;
+    const std::string& shown = f.focused ? f.editing : f.text;
+    if (shown.empty() && !f.focused)
+        text(box, f.placeholder, px, false, TextAlign::Left, f.textColor * kPlaceholderFade, px * kTextInset);
+    else
+        text(box, shown + (caretOn ? "|" : ""), px, false, TextAlign::Left, f.textColor, px * kTextInset);
+}
+
+void UiRenderer::dropdown(const UiBox& box, const Dropdown& d) {
+    const float px = box.size().y * kDropdownTextShare;
+    const int v = std::clamp(d.value, 0, static_cast<int>(d.options.size()) - 1);
+    const glm::vec4 ink = d.interactable ? kDropdownInk : kDropdownDisabledInk;
+    text(box, d.options[static_cast<std::size_t>(v)], px, false, TextAlign::Left, ink, px * kTextInset);
+    text(box, kDropdownArrow, px * kDropdownArrowShare, false, TextAlign::Right, ink, px * kTextInset);
+}
+
+void UiRenderer::dropdownList(const UiBox& box, const Dropdown& d) {
+    const GLuint white = m_cache.texture(nullptr);
+    const float px = box.size().y * kDropdownTextShare;
+    for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
+        const UiBox row = dropdownOption(box, i);
+        quad(row, white, i == d.value ? kDropdownChosenRow : kDropdownRow, 0.0f);
+        text(row, d.options[static_cast<std::size_t>(i)], px, false, TextAlign::Left, kDropdownInk,
+             px * kTextInset);
+    }
 }
 
 void UiRenderer::draw(const std::vector<ImmediateGui::Command>& commands, glm::ivec2 window) {

@@ -40,6 +40,11 @@ class UiRenderer {
     void quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius);
     void text(const UiBox& box, const std::string& s, float pixelSize, bool bold, TextAlign align,
               const glm::vec4& color, float padding);
+    // What draw() shows for each kind of widget on an element.
+    void image(const UiBox& box, const Image& img, const Button* button, const UiPictures* pictures);
+    void inputField(const UiBox& box, const InputField& f, double time);
+    void dropdown(const UiBox& box, const Dropdown& d);
+    void dropdownList(const UiBox& box, const Dropdown& d);
 
     GpuCache& m_cache;
     TextRaster& m_text;

@@ -40,6 +40,25 @@ void mix(std::uint64_t& h, const void* data, std::size_t n) {
     }
 }
 
+// Keys, pad and the on-screen buttons together: the strongest press of each wins.
+DrivingInput pedalsAndSteering(const InputState& in, const DrivingInput& screen) {
+    DrivingInput live;
+    live.gas = std::max(in.action("gas"), screen.gas);
+    live.brake = std::max(in.action("brake"), screen.brake);
+    live.handbrake = std::max(in.action("handbrake"), screen.handbrake);
+    live.nos = std::max(in.action("nos"), screen.nos);
+    live.steer = std::clamp(in.action("right") - in.action("left") + screen.steer, -1.0f, 1.0f);
+    return live;
+}
+
+// True once when `name` goes down; `last` is where the caller keeps whether it was held.
+bool risingEdge(const InputState& in, const char* name, bool& last) {
+    const bool now = in.held(name);
+    const bool edge = now && !last;
+    last = now;
+    return edge;
+}
+
 }  // namespace
 
 struct CarController::Sim {
@@ -302,56 +321,50 @@ void CarController::stopReversingSound() {
 
 void CarController::update() {
     // The player's devices are read once a frame; the physics steps of the frame use them.
-    if (playerCar && canControl && !externalController) {
-        const InputState& in = engine().input();
-        auto* mgr = scene().findService<VehicleManager>();
-        const DrivingInput screen = mgr ? mgr->onScreenInput() : DrivingInput{};
-        DrivingInput live;
-        live.gas = std::max(in.action("gas"), screen.gas);
-        live.brake = std::max(in.action("brake"), screen.brake);
-        live.handbrake = std::max(in.action("handbrake"), screen.handbrake);
-        live.nos = std::max(in.action("nos"), screen.nos);
-        live.steer = std::clamp(in.action("right") - in.action("left") + screen.steer, -1.0f, 1.0f);
-        // Edges are found here rather than trusted from the device layer, so a held key shifts once.
-        auto rising = [&](const char* name, bool& last) {
-            const bool now = in.held(name);
-            const bool edge = now && !last;
-            last = now;
-            return edge;
-        };
-        live.shiftUp = m_frameInput.shiftUp || rising("shiftup", m_heldShiftUp);
-        live.shiftDown = m_frameInput.shiftDown || rising("shiftdown", m_heldShiftDown);
-        if (rising("lights", m_heldLights)) {
-            if (!lowBeamHeadLightsOn)
-                setLights(true, false);
-            else if (!highBeamHeadLightsOn)
-                setLights(true, true);
-            else
-                setLights(false, false);
-        }
-        if (rising("indicatorleft", m_heldIndicatorLeft))
-            setIndicators(indicatorsOn == IndicatorsOn::Left ? IndicatorsOn::Off : IndicatorsOn::Left);
-        if (rising("indicatorright", m_heldIndicatorRight))
-            setIndicators(indicatorsOn == IndicatorsOn::Right ? IndicatorsOn::Off : IndicatorsOn::Right);
-        hornOn = in.held("horn");
-        if (rising("reset", m_heldReset)) resetOnWheels();
-        m_frameInput = live;
-    }
-
+    if (playerCar && canControl && !externalController) readPlayerDevices(engine().input());
     if (repairNow) {
         repair();
         repairNow = false;
     }
+    blinkIndicators(static_cast<float>(time().deltaTime));
+    setEngineSoundLevels();
+    applyLamps();
+    applySounds();
+}
 
-    const float dt = static_cast<float>(time().deltaTime);
+void CarController::readPlayerDevices(const InputState& in) {
+    auto* mgr = scene().findService<VehicleManager>();
+    DrivingInput live = pedalsAndSteering(in, mgr ? mgr->onScreenInput() : DrivingInput{});
+    // Edges are found here rather than trusted from the device layer, so a held key shifts once.
+    live.shiftUp = m_frameInput.shiftUp || risingEdge(in, "shiftup", m_heldShiftUp);
+    live.shiftDown = m_frameInput.shiftDown || risingEdge(in, "shiftdown", m_heldShiftDown);
+    if (risingEdge(in, "lights", m_heldLights)) {
+        if (!lowBeamHeadLightsOn)
+            setLights(true, false);
+        else if (!highBeamHeadLightsOn)
+            setLights(true, true);
+        else
+            setLights(false, false);
+    }
+    if (risingEdge(in, "indicatorleft", m_heldIndicatorLeft))
+        setIndicators(indicatorsOn == IndicatorsOn::Left ? IndicatorsOn::Off : IndicatorsOn::Left);
+    if (risingEdge(in, "indicatorright", m_heldIndicatorRight))
+        setIndicators(indicatorsOn == IndicatorsOn::Right ? IndicatorsOn::Off : IndicatorsOn::Right);
+    hornOn = in.held("horn");
+    if (risingEdge(in, "reset", m_heldReset)) resetOnWheels();
+    m_frameInput = live;
+}
+
+void CarController::blinkIndicators(float dt) {
     m_indicatorClock += dt;
     indicatorLampOn = indicatorsOn != IndicatorsOn::Off && std::fmod(m_indicatorClock, 1.0f) < 0.5f;
+}
+
+void CarController::setEngineSoundLevels() {
     const float rpmShare = maxEngineRPM > 0 ? std::clamp(engineRPM / maxEngineRPM, 0.0f, 1.0f) : 0.0f;
     engineSoundVolume =
         engineRunning ? maxEngineSoundVolume * (0.35f + 0.45f * rpmShare + 0.2f * gasInput) : 0.0f;
     engineSoundPitch = 0.55f + 1.45f * rpmShare;
-    applyLamps();
-    applySounds();
 }
 
 void CarController::applySounds() {

@@ -18,6 +18,7 @@ class btVehicleRaycaster;
 
 namespace gd {
 
+struct InputState;
 class PhysicsWorld;
 class RigidBody;
 struct Mesh;
@@ -225,6 +226,10 @@ class CarController : public Component {
     void rebuildTorqueCurve();
     bool stateIsFinite(const btRigidBody& chassis) const;
     void recoverFromNonFinite(btRigidBody& chassis);
+    // The steps of update(), once a frame.
+    void readPlayerDevices(const InputState& in);
+    void blinkIndicators(float dt);
+    void setEngineSoundLevels();
     void applyLamps();
     void applySounds();
     void dent(const glm::vec3& worldPoint, const glm::vec3& into, float depth);
