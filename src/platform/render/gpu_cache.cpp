@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/gl_vertex_layout.h"
+
 namespace gd {
 
 namespace {
@@ -120,14 +122,7 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
                  idx.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kFloats * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    std::size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-        offset += sizes[a] * sizeof(float);
-    }
+    interleavedFloats({3, 3, 2, 4});
     glBindVertexArray(0);
     e.indexCount = static_cast<GLsizei>(idx.size());
     e.version = m.version;
