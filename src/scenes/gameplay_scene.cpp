@@ -38,6 +38,9 @@ constexpr float kCornerButtonInset = 120.0f;  // centre of GARAGE / VIEW from th
 // Left edge of GARAGE, from the screen's centre: the column below it lines up with it.
 constexpr float kTopRowLeftEdge = -kTopRowWidth / 2 + kCornerButtonInset - kCornerButtonWidth / 2;
 constexpr glm::vec2 kCabinColumnSize{260.0f, 420.0f};
+// The gauge cluster's room between the steering wheel and the pedals.
+constexpr glm::vec2 kGaugesSize{900.0f, 360.0f};
+constexpr glm::vec2 kOptionsSize{1000.0f, 760.0f};
 
 void buildWorld(Scene& scene) {
     meshes::sunAndSky(scene, {45, -35, 0}, 1.0f, {0.4f, 0.42f, 0.48f});
@@ -173,6 +176,21 @@ void addTopRow(Scene& scene, GameObject& hud, VehicleCamera& vcam) {
     ui::buttonOf(garageBut).bind(back, "LoadGarage");
 }
 
+// The groups the driving screen's pieces hang from: the gauge cluster at the bottom centre, the
+// customisation menu, the interaction controls and the options panel (hidden until the pause
+// menu opens it), whose rows the pieces with a setting add with `optionRow` (driving_hud.h).
+void addHudGroups(Scene& scene, GameObject& hud) {
+    ui::group(scene, hud, "Gauges", {{0.5f, 0}, {0, kGaugesSize.y / 2}, kGaugesSize});
+    ui::layer(scene, hud, "CustomizationMenu");
+    ui::layer(scene, hud, "Interact");
+    // Over every other canvas: the pause menu opens it.
+    GameObject& menus = ui::canvas(scene, "OptionsCanvas", 6);
+    GameObject& options = ui::panel(scene, menus, "OptionsPanel", {{0.5f, 0.5f}, {0, 0}, kOptionsSize});
+    ui::label(scene, options, "Title", {{0.5f, 1}, {0, -50}, {kOptionsSize.x - 60, 70}}, "OPTIONS", 52,
+              TextAlign::Center, ui::kAccent);
+    options.hide();
+}
+
 void addEnterExitNotice(Scene& scene) {
     // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
     // the car does not exist yet, so it holds a notice and no control: a button that does nothing
@@ -207,13 +225,17 @@ void buildGameplayScene(Scene& scene) {
     rearView->repeat = false;
     LoadCarSelected& spawner = addCarsAndSpawner(scene, spawn, rearView);
 
-    // The driving HUD.
-    GameObject& hud = ui::canvas(scene, "DrivingCanvas");
-    addPedals(scene, hud);
-    addSteeringWheel(scene, hud, spawner);
+    // The driving HUD: what the driver reads and the menus on the "Dashboard" canvas, the
+    // on-screen driving controls on a canvas of their own so that photo mode and the display
+    // types can switch them as one.
+    GameObject& hud = ui::canvas(scene, "Dashboard");
+    GameObject& controls = ui::layer(scene, ui::canvas(scene, "ControllerDashboard", 1), "ControllerButtons");
+    addPedals(scene, controls);
+    addSteeringWheel(scene, controls, spawner);
     addRearView(scene, hud, rearView);
     addCabinLights(scene, hud);
     addTopRow(scene, hud, vcam);
+    addHudGroups(scene, hud);
     addEnterExitNotice(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).

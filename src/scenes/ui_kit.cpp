@@ -47,6 +47,15 @@ GameObject& fullScreen(Scene& scene, GameObject& parent, const std::string& name
     return o;
 }
 
+GameObject& layer(Scene& scene, GameObject& parent, const std::string& name) {
+    GameObject& o = scene.createObject(name, &parent);
+    auto& r = o.addComponent<UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    return o;
+}
+
 GameObject& label(Scene& scene, GameObject& parent, const std::string& name, const Place& p,
                   const std::string& text, float fontSize, TextAlign align, const glm::vec4& color) {
     GameObject& o = group(scene, parent, name, p);

@@ -35,6 +35,9 @@ GameObject& panel(Scene& scene, GameObject& parent, const std::string& name, con
                   const glm::vec4& color = kPanel);
 /// An element that covers its whole parent.
 GameObject& fullScreen(Scene& scene, GameObject& parent, const std::string& name, const glm::vec4& color);
+/// An empty element that covers its whole parent: a layer that groups controls without
+/// catching the pointer itself.
+GameObject& layer(Scene& scene, GameObject& parent, const std::string& name);
 /// A text label.
 GameObject& label(Scene& scene, GameObject& parent, const std::string& name, const Place& place,
                   const std::string& text, float fontSize = 40.0f, TextAlign align = TextAlign::Center,
