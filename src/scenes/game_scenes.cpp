@@ -10,6 +10,7 @@
 #include "garage/load_car_selected.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
+#include "hud/dashboard_display.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
 #include "platform/audio/audio_source.h"
@@ -67,6 +68,7 @@ void registerGameTypes(Engine& engine) {
     t.add<CheckPolice>("CheckPolice");
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
+    t.add<DashboardDisplay>("DashboardDisplay");
 }
 
 void registerGameScenes(Engine& engine) {

@@ -1,0 +1,9 @@
+#include "hud/dashboard_display.h"
+
+namespace gd {
+
+void DashboardDisplay::describe(TypeBuilder<DashboardDisplay>& t) {
+    t.field("displayType", &DashboardDisplay::displayType);
+}
+
+}  // namespace gd
