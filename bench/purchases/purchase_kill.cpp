@@ -1,10 +1,11 @@
 // Kills the real game with SIGKILL in the middle of bursts of purchases and checks the save after
-// each kill: the file passes `PRAGMA integrity_check`, and the balance plus what the owned cars and
-// the paid operations cost is the balance the burst started from.
+// each kill: the file passes `PRAGMA integrity_check`, and the balance plus what the owned cars, the
+// shop purchases and the paid operations cost is the balance the burst started from.
 //   bench_purchase_kill GAME KILLS [SEED]
 // Each burst is a known list of steps, each one write (a car's unlock and its payment are one
-// batch), and every step costs something, so the state a kill leaves must be the state after
-// exactly one prefix of the burst; anything else is a lost, torn or double-counted purchase.
+// batch, and so are a shop purchase's price and its saved choice), and every step costs something
+// and changes what it buys, so the state a kill leaves must be the state after exactly one prefix of
+// the burst; anything else is a lost, torn or double-counted purchase.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,6 +50,22 @@ constexpr Paid kPaidOps[] = {
     {"UpgradeExhaust2", 100}, {"UpgradeExhaust3", 150},
 };
 constexpr int kPaidPerBurst = 5000;
+constexpr int kShopPerBurst = 2000;
+constexpr int kColors = 8, kHorns = 5, kLevels = 3;
+constexpr std::int32_t kColorPrice = 100, kHornPrice = 200;
+constexpr const char* kColorNames[kColors + 1] = {"",       "Black", "White", "Blue", "Green",
+                                                  "Yellow", "Red",   "Pink",  "Brown"};
+struct Category {
+    const char* op;
+    const char* key;
+    std::int32_t price[kLevels + 1];
+};
+constexpr Category kCategories[] = {
+    {"ECU", "ecu", {0, 150, 200, 250}},
+    {"Turbo", "turbo", {0, 200, 250, 300}},
+    {"Brakes", "brakes", {0, 150, 200, 250}},
+    {"Exhaust", "exhaust", {0, 50, 100, 150}},
+};
 constexpr int kRepeatBuysPerBurst = 3;
 constexpr std::int32_t kStartCash = 20'000'000;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
@@ -55,18 +73,39 @@ constexpr double kMinWindowMs = 1, kMaxWindowMs = 2000, kWindowStep = 0.05;
 constexpr int kMaxRunsPerKill = 20;
 constexpr double kFirstWindowMs = 20;
 
-/// What the ledger looks at: the balance and which cars are owned.
+/// What the ledger looks at: the balance, which cars are owned and what the shops saved.
 struct State {
     std::int32_t cash = 0;
     std::array<bool, kSlots + 1> owned{};
+    std::map<std::string, std::int32_t> shop;  // the shops' keys that purchases write
     bool operator==(const State&) const = default;
+    std::int32_t at(const std::string& key) const {
+        auto it = shop.find(key);
+        return it == shop.end() ? 0 : it->second;
+    }
 };
 
 std::string describe(const State& s) {
     std::string owned;
     for (int k = 2; k <= kSlots; ++k)
         if (s.owned[k]) owned += " " + std::to_string(k);
-    return "Cash " + std::to_string(s.cash) + ", cars owned:" + (owned.empty() ? " none" : owned);
+    std::string shop;
+    for (const auto& [key, value] : s.shop) shop += " " + key + "=" + std::to_string(value);
+    return "Cash " + std::to_string(s.cash) + ", cars owned:" + (owned.empty() ? " none" : owned) +
+           ", shop keys:" + (shop.empty() ? " none" : shop);
+}
+
+// A shop key a purchase writes: colours, tint, horn and the four levels of every slot.
+bool shopKey(const std::string& key) {
+    for (int k = 1; k <= kSlots; ++k) {
+        const std::string n = std::to_string(k);
+        for (const std::string& own :
+             {"CarColor" + n, "Rims" + n + "Color", "Windows" + n, "Car" + n + "Horn"})
+            if (key == own) return true;
+        for (const Category& c : kCategories)
+            if (key == c.key + n) return true;
+    }
+    return false;
 }
 
 struct Burst {
@@ -77,8 +116,65 @@ struct Burst {
 
 bool buyable(int k) { return k >= 1 && k <= kSlots && kCarPrice[k] > 0; }
 
-// Every unowned car (through its buy control or the wallet), paid operations between them, and a
-// few second purchases of cars already owned, which must cost nothing.
+// A value in [lo, hi] other than `now`, so the purchase shows in the save.
+std::int32_t otherThan(std::int32_t now, int lo, int hi, std::mt19937_64& rng) {
+    std::int32_t v = now;
+    while (v == now) v = lo + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+    return v;
+}
+
+// One paid choice in the shop of car `k`: a colour, a tint, a horn or a tuning level, each unlike
+// the saved one. No step completes a full upgrade, whose restore at the shop's next start would
+// write levels the ledger did not buy.
+std::string shopPurchase(int k, State& s, std::mt19937_64& rng) {
+    const std::string n = std::to_string(k), shop = "call ColorChanger" + n + " ";
+    switch (rng() % 5) {
+        case 0:
+        case 1: {
+            const bool rims = rng() % 2;
+            const std::string key = rims ? "Rims" + n + "Color" : "CarColor" + n;
+            const std::int32_t c = otherThan(s.at(key), 1, kColors, rng);
+            s.shop[key] = c;
+            s.cash -= kColorPrice;
+            return shop + "SetColor" + kColorNames[c] + (rims ? "_Rims" : "_Car");
+        }
+        case 2: {
+            // The tints' operations were numbered by hand: medium is 50 up to slot 5, then ten times
+            // the slot; dark is a hundred times the slot.
+            const std::int32_t t = otherThan(s.at("Windows" + n), 2, 3, rng);
+            s.shop["Windows" + n] = t;
+            s.cash -= kColorPrice;
+            return shop + "SetWindows" + std::to_string(t == 2 ? (k <= 5 ? 50 : k * 10) : k * 100);
+        }
+        case 3: {
+            const std::int32_t h = otherThan(s.at("Car" + n + "Horn"), 2, kHorns, rng);
+            s.shop["Car" + n + "Horn"] = h;
+            s.cash -= kHornPrice;
+            return shop + "SetCar" + n + "Horn" + std::to_string(h);
+        }
+        default: {
+            const Category& c = kCategories[rng() % std::size(kCategories)];
+            const std::string key = c.key + n;
+            std::int32_t level = otherThan(s.at(key), 1, kLevels, rng);
+            const bool othersFull =
+                std::all_of(std::begin(kCategories), std::end(kCategories),
+                            [&](const Category& o) { return &o == &c || s.at(o.key + n) == kLevels; });
+            if (othersFull && level == kLevels) level = s.at(key) == 1 ? 2 : 1;
+            s.shop[key] = level;
+            s.cash -= c.price[level];
+            return shop + "Upgrade" + c.op + std::to_string(level);
+        }
+    }
+}
+
+// Puts car `k` on display, which brings up its shop.
+std::string showCar(int k) {
+    return "call CarSelectMenu " +
+           (k == 1 ? std::string("Back1Vehicle") : "Next" + std::to_string(k) + "Vehicle") + "\nframes 1\n";
+}
+
+// Every unowned car (through its buy control or the wallet), paid operations and shop purchases
+// between them, and a few second purchases of cars already owned, which must cost nothing.
 Burst makeBurst(const State& from, std::mt19937_64& rng) {
     Burst b;
     b.states.push_back(from);
@@ -91,9 +187,12 @@ Burst makeBurst(const State& from, std::mt19937_64& rng) {
     std::vector<int> kinds(cars.size(), 0);
     kinds.resize(cars.size() + kPaidPerBurst, 1);
     kinds.resize(kinds.size() + kRepeatBuysPerBurst, 2);
+    kinds.resize(kinds.size() + kShopPerBurst, 3);
     std::shuffle(kinds.begin(), kinds.end(), rng);
     std::ostringstream script;
-    script << "frames 1\n";  // the scene has started before the first purchase
+    // The scene has started before the first purchase, on a car whose shop is known.
+    int shown = 1;
+    script << "frames 1\n" << showCar(shown);
     std::size_t nextCar = 0;
     for (int kind : kinds) {
         std::string step;
@@ -102,12 +201,20 @@ Burst makeBurst(const State& from, std::mt19937_64& rng) {
             const std::string n = std::to_string(k);
             step = rng() % 2 ? "call Cash BuyVehicle" + n
                              : "call CarSelectMenu Next" + n + "Vehicle\nframes 1\npress BuyVehicle" + n;
+            if (step.rfind("call Cash", 0) != 0) shown = k;
             s.cash -= kCarPrice[k];
             s.owned[k] = true;
         } else if (kind == 1) {
             const Paid& p = kPaidOps[rng() % std::size(kPaidOps)];
             step = std::string("call Cash ") + p.op;
             s.cash -= p.amount;
+        } else if (kind == 3) {
+            // Now and then another car's shop, shown the way the player would.
+            if (rng() % 4 == 0) {
+                shown = 1 + static_cast<int>(rng() % kSlots);
+                step = showCar(shown);
+            }
+            step += shopPurchase(shown, s, rng);
         } else {
             std::vector<int> owned;
             for (int k = 2; k <= kSlots; ++k)
@@ -156,6 +263,7 @@ Saved readSave(const std::string& path) {
         const std::string key = t ? t : "";
         const auto value = static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
         if (key == "Cash") saved.state.cash = value;
+        if (shopKey(key)) saved.state.shop[key] = value;
         for (int k = 2; k <= kSlots; ++k)
             if (key == "locked" + std::to_string(k)) saved.state.owned[k] = value == 1;
     });

@@ -1,9 +1,12 @@
-// Drives every car flat out down the gameplay map's long straight and times one fixed step.
+// Drives every car flat out down the gameplay map's long straight and times one fixed step; then
+// shows what the tuning shop's levels do on the road: 0-100 km/h with ECU 3 + turbo 3, and the
+// braking distance from 100 km/h with brakes 3, against level 0.
 // Usage: bench_vehicle [slot]   (all thirteen slots when no slot is given)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,68 @@ struct Run {
     }
     VehicleController& car() { return *engine.activeScene()->first<VehicleController>(); }
 };
+
+constexpr double kDt = 1.0 / 60;
+constexpr float kHundred = 100.0f;  // km/h
+// km/h: standing, for the braking run; below it a held brake selects reverse and drives away.
+constexpr float kStopped = 2.0f;
+constexpr int kMaxFrames = 60 * 120;
+
+/// The levels a run applies through the controller, as the spawn applies the saved ones.
+struct Levels {
+    int ecu = 0, turbo = 0, brakes = 0;
+};
+
+void apply(VehicleController& car, const Levels& l) {
+    // ECU before turbo, as the spawn does: both set the torque from the same base.
+    car.ecu(l.ecu);
+    car.turbo(l.turbo);
+    car.brakes(l.brakes);
+}
+
+// Full gas until 100 km/h; the time it took, or -1.
+double toHundred(Run& r) {
+    r.engine.input().actions["gas"] = 1.0f;
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        r.engine.frame(kDt);
+        if (r.car().speed >= kHundred) return (frame + 1) * kDt;
+    }
+    return -1;
+}
+
+// From 100 km/h, full brake until the car stands; the distance covered, in metres.
+double brakingDistance(Run& r) {
+    if (toHundred(r) < 0) return -1;
+    r.engine.input().actions["gas"] = 0.0f;
+    r.engine.input().actions["brake"] = 1.0f;
+    double metres = 0;
+    glm::vec3 last = r.car().gameObject().position();
+    for (int frame = 0; frame < kMaxFrames && r.car().speed > kStopped; ++frame) {
+        r.engine.frame(kDt);
+        const glm::vec3 now = r.car().gameObject().position();
+        metres += glm::length(now - last);
+        last = now;
+    }
+    return metres;
+}
+
+void upgradesOnTheRoad(int only) {
+    auto measure = [](int slot, const Levels& l, const std::function<double(Run&)>& what) {
+        Run r(slot);
+        apply(r.car(), l);
+        return what(r);
+    };
+    std::printf(
+        "\n| slot | car | 0-100 km/h, level 0 | ECU 3 + turbo 3 | 100-0 km/h, brakes 0 | brakes 3 |\n"
+        "|---|---|---|---|---|---|\n");
+    for (int k : {1, 9}) {
+        if (only && k != only) continue;
+        const double slow = measure(k, {}, toHundred), fast = measure(k, {3, 3, 0}, toHundred);
+        const double stock = measure(k, {}, brakingDistance), strong = measure(k, {0, 0, 3}, brakingDistance);
+        std::printf("| %d | %s | %.2f s | %.2f s | %.2f m | %.2f m |\n", k, carRecord(k).name, slow, fast,
+                    stock, strong);
+    }
+}
 
 struct Result {
     double zeroToHundred = -1;  // s
@@ -87,6 +152,7 @@ int main(int argc, char** argv) {
             std::printf("| %d | %s | %.2f s | %.0f km/h |\n", k, carRecord(k).name, res.zeroToHundred,
                         res.topSpeed);
     }
+    upgradesOnTheRoad(only);
     stepCost();
     return 0;
 }

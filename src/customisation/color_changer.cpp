@@ -5,7 +5,10 @@
 
 #include "customisation/car_accessories.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "platform/store/save_store.h"
+#include "state/cash.h"
 
 namespace gd {
 
@@ -36,6 +39,25 @@ const ShopNames& shopNames(int slot) {
 void ColorChanger::start() {
     restoreAppearance();
     restoreTuning();
+}
+
+std::string ColorChanger::key(const std::string& stem, const std::string& tail) const {
+    return stem + std::to_string(slot) + tail;
+}
+
+bool ColorChanger::buy(std::int32_t price, const std::function<void(Cash&)>& pay,
+                       const std::function<void()>& apply) {
+    // The shop trusts the saved balance, which the wallet writes through on every change.
+    if (store().GetInt("Cash") < price) return false;
+    Cash* cash = scene().first<Cash>();
+    if (!cash) return false;
+    // Paid and delivered land on disk together: a crash can neither keep the money without the
+    // purchase nor give the purchase for free.
+    store().batch([&] {
+        pay(*cash);
+        apply();
+    });
+    return true;
 }
 
 void ColorChanger::onCloned(const CloneMap& map) {

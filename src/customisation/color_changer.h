@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 
 namespace gd {
 
+class Cash;
 struct Material;
 struct Texture;
 class TypeRegistry;
@@ -117,6 +119,15 @@ class ColorChanger : public Component {
     using Component::Component;
 
   private:
+    /// A save key of this slot: stem, slot number, tail ("Rims" 9 "Color").
+    std::string key(const std::string& stem, const std::string& tail = "") const;
+    /// Charges `price` through the scene's wallet and applies the purchase, in one store batch;
+    /// false (and nothing changed) when the saved balance is short or there is no wallet.
+    bool buy(std::int32_t price, const std::function<void(Cash&)>& pay, const std::function<void()>& apply);
+    void markHorn(int chosen);
+    void playHorn(int k);
+    std::int32_t savedLevel(TuningCategory c) const;
+    void showLevelText(TuningCategory c, int level);
     void restoreAppearance();
     void restoreTuning();
 };

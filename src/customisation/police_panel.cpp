@@ -1,9 +1,45 @@
 #include "customisation/police_panel.h"
 
+#include "customisation/police_siren.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/store/save_store.h"
+
 namespace gd {
 
-void CheckPolice::start() {}
-void CheckPolice::CheckPol() {}
+namespace {
+
+void setShown(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+
+// The scene start only shows: a control the scene had shown stays shown until the refresh.
+template <class Panel>
+void showSavedState(Panel& p) {
+    SaveStore& s = p.store();
+    if (s.GetInt(p.Car1Police) == 1) setShown(p.PolicePanel, true);
+    if (s.GetInt(p.Car1PoliceActive) == 1) setShown(p.PoliceOFF, true);
+    if (s.GetInt(p.Car1PoliceActive) == 0) setShown(p.PoliceON, true);
+}
+
+}  // namespace
+
+void CheckPolice::start() { showSavedState(*this); }
+
+// Any other value in the active key is left alone: neither control changes.
+void CheckPolice::CheckPol() {
+    SaveStore& s = store();
+    if (s.GetInt(Car1Police) == 1) setShown(PolicePanel, true);
+    if (s.GetInt(Car1PoliceActive) == 1) {
+        setShown(PoliceOFF, true);
+        setShown(PoliceON, false);
+    }
+    if (s.GetInt(Car1PoliceActive) == 0) {
+        setShown(PoliceON, true);
+        setShown(PoliceOFF, false);
+    }
+}
+
 void CheckPolice::onCloned(const CloneMap& map) {
     PolicePanel = map.map(PolicePanel);
     PoliceON = map.map(PoliceON);
@@ -13,15 +49,25 @@ void CheckPolice::describe(TypeBuilder<CheckPolice>& t) {
     t.op("CheckPol", [](CheckPolice& c) { c.CheckPol(); });
 }
 
-void ActivateButWithstring::start() {}
+void ActivateButWithstring::start() { showSavedState(*this); }
 void ActivateButWithstring::onCloned(const CloneMap& map) {
     PolicePanel = map.map(PolicePanel);
     PoliceON = map.map(PoliceON);
     PoliceOFF = map.map(PoliceOFF);
 }
 
-void SirenTrigger::SirenOn() {}
-void SirenTrigger::SirenOff() {}
+void SirenTrigger::SirenOn() {
+    setShown(sirenon, false);
+    setShown(sirenoff, true);
+    if (auto* siren = scene().first<PoliceSiren>()) siren->SetSirenOn();
+}
+
+void SirenTrigger::SirenOff() {
+    setShown(sirenon, true);
+    setShown(sirenoff, false);
+    if (auto* siren = scene().first<PoliceSiren>()) siren->SetSirenOff();
+}
+
 void SirenTrigger::onCloned(const CloneMap& map) {
     sirenon = map.map(sirenon);
     sirenoff = map.map(sirenoff);

@@ -35,6 +35,10 @@ inline constexpr std::array<UpgradeLevel, 12> kUpgradeLevels{{
     {"Exhaust", 3, 150},
 }};
 
+/// What `Cash::ColorPay` and `Cash::HornPay` take; the shop checks the balance against the same.
+inline constexpr std::int32_t kColorPrice = 100;
+inline constexpr std::int32_t kHornPrice = 200;
+
 /// The wallet: the balance in memory, written through to "Cash" on every change, shown as
 /// digits and a dollar sign, with one operation per way of spending or earning.
 class Cash final : public ComponentT<Cash>, public AdsLoadListener, public AdsShowListener {
@@ -48,8 +52,8 @@ class Cash final : public ComponentT<Cash>, public AdsLoadListener, public AdsSh
 
     /// Buys car slot `slot` if the balance covers its price.
     void BuyVehicle(int slot);
-    void ColorPay() { pay(100); }
-    void HornPay() { pay(200); }
+    void ColorPay() { pay(kColorPrice); }
+    void HornPay() { pay(kHornPrice); }
     /// Pays for one upgrade level (the shop has checked the balance).
     void Upgrade(const UpgradeLevel& level) { pay(level.price); }
     // The names are the speed cameras' tiers; the amounts are what they pay.
