@@ -13,18 +13,21 @@ void setShown(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
 }
 
-// The scene start only shows: a control the scene had shown stays shown until the refresh.
-template <class Panel>
-void showSavedState(Panel& p) {
-    SaveStore& s = p.store();
-    if (s.GetInt(p.Car1Police) == 1) setShown(p.PolicePanel, true);
-    if (s.GetInt(p.Car1PoliceActive) == 1) setShown(p.PoliceOFF, true);
-    if (s.GetInt(p.Car1PoliceActive) == 0) setShown(p.PoliceON, true);
-}
-
 }  // namespace
 
-void CheckPolice::start() { showSavedState(*this); }
+// The scene start only shows: a control the scene had shown stays shown until the refresh.
+void PolicePanelKeys::start() {
+    SaveStore& s = store();
+    if (s.GetInt(Car1Police) == 1) setShown(PolicePanel, true);
+    if (s.GetInt(Car1PoliceActive) == 1) setShown(PoliceOFF, true);
+    if (s.GetInt(Car1PoliceActive) == 0) setShown(PoliceON, true);
+}
+
+void PolicePanelKeys::onCloned(const CloneMap& map) {
+    PolicePanel = map.map(PolicePanel);
+    PoliceON = map.map(PoliceON);
+    PoliceOFF = map.map(PoliceOFF);
+}
 
 // Any other value in the active key is left alone: neither control changes.
 void CheckPolice::CheckPol() {
@@ -40,20 +43,8 @@ void CheckPolice::CheckPol() {
     }
 }
 
-void CheckPolice::onCloned(const CloneMap& map) {
-    PolicePanel = map.map(PolicePanel);
-    PoliceON = map.map(PoliceON);
-    PoliceOFF = map.map(PoliceOFF);
-}
 void CheckPolice::describe(TypeBuilder<CheckPolice>& t) {
     t.op("CheckPol", [](CheckPolice& c) { c.CheckPol(); });
-}
-
-void ActivateButWithstring::start() { showSavedState(*this); }
-void ActivateButWithstring::onCloned(const CloneMap& map) {
-    PolicePanel = map.map(PolicePanel);
-    PoliceON = map.map(PoliceON);
-    PoliceOFF = map.map(PoliceOFF);
 }
 
 void SirenTrigger::SirenOn() {

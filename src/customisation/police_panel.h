@@ -9,9 +9,10 @@
 
 namespace gd {
 
-/// Shows a car's police panel and its on or off control from the car's two saved police keys.
-/// The two strings are key names ("Car5Police", "Car5PoliceActive"), so one type serves every slot.
-class CheckPolice : public ComponentT<CheckPolice> {
+/// A car's police panel and its on and off controls, with the names of the car's two saved police
+/// keys ("Car5Police", "Car5PoliceActive"), so one type serves every slot. Its start-up only
+/// shows: a control the scene had shown stays shown.
+class PolicePanelKeys : public Component {
   public:
     std::string Car1Police;
     std::string Car1PoliceActive;
@@ -20,24 +21,21 @@ class CheckPolice : public ComponentT<CheckPolice> {
     ObjectRef PoliceOFF;
 
     void start() override;
-    /// Refresh after a police change; also hides the opposite control.
-    void CheckPol();
     void onCloned(const CloneMap& map) override;
+
+  protected:
+    PolicePanelKeys() = default;
+};
+
+/// The panel with its refresh after a police change, which also hides the opposite control.
+class CheckPolice : public ComponentT<CheckPolice, PolicePanelKeys> {
+  public:
+    void CheckPol();
     static void describe(TypeBuilder<CheckPolice>& t);
 };
 
-/// The same start-up as CheckPolice, without the refresh.
-class ActivateButWithstring final : public ComponentT<ActivateButWithstring> {
-  public:
-    std::string Car1Police;
-    std::string Car1PoliceActive;
-    ObjectRef PolicePanel;
-    ObjectRef PoliceON;
-    ObjectRef PoliceOFF;
-
-    void start() override;
-    void onCloned(const CloneMap& map) override;
-};
+/// The same start-up, without the refresh.
+class ActivateButWithstring final : public ComponentT<ActivateButWithstring, PolicePanelKeys> {};
 
 /// The driving screen's siren-on and siren-off controls.
 class SirenTrigger final : public ComponentT<SirenTrigger> {
