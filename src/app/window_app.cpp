@@ -298,7 +298,12 @@ class WindowApp {
             return true;
         }
         if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_focused = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                m_focused = false;
+                // The game opens its pause menu in the frame before the loop stops, so the
+                // player comes back to a paused game rather than one that drives on.
+                if (m_options.pauseOnFocusLoss) m_engine.input().pressedThisFrame.emplace_back("focuslost");
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_focused = true;
             return true;
         }

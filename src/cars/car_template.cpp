@@ -221,7 +221,6 @@ void addRearCameraAndCabinLight(CarParts& p, std::shared_ptr<Texture> rearView) 
     auto& cam = backCam.addComponent<Camera>();
     cam.fieldOfView = 70.0f;
     cam.targetTexture = std::move(rearView);
-    cam.mirrorX = true;
     backCam.hide();
     p.car.addComponent<ActivateBackCamCAR>().Back_Cam = ObjectRef(backCam);
     GameObject& cabin = lamp(p.scene, p.car, "CabinLight", p.model.cabinCentre, LightType::Point,

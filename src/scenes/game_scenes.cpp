@@ -13,6 +13,7 @@
 #include "hud/dashboard_display.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "hud/views.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -64,6 +65,11 @@ void registerGameTypes(Engine& engine) {
     t.add<AssignFlare>("AssignFlare");
     t.add<LoadCarSelected>("LoadCarSelected");
     t.add<ReturnToGarage>("ReturnToGarage");
+    t.add<MirrorTheCam>("MirrorTheCam");
+    t.add<PhotoMode>("PhotoMode");
+    t.add<FollowGPS>("FollowGPS");
+    t.add<MinimapMarkers>("MinimapMarkers");
+    t.add<PauseScript>("PauseScript");
     registerColorChangers(t);
     t.add<CheckPolice>("CheckPolice");
     t.add<ActivateButWithstring>("ActivateButWithstring");

@@ -653,7 +653,6 @@ void GlRenderer::clearScreen(const std::vector<Camera*>& cameras, GLuint framebu
 }
 
 void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint framebuffer, glm::ivec2 size) {
-    cameraHooks(cam, [](Component& c) { c.onPreCull(); });
     glm::ivec4 vp;
     if (cam.targetTexture) {
         const auto& target = m_cache.renderTarget(cam.targetTexture, cam.targetSize);
@@ -666,6 +665,9 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
               static_cast<int>(r.w * size.y)};
     }
     const glm::ivec2 vpSize = {std::max(vp.z, 1), std::max(vp.w, 1)};
+    // A component that sets its own projection (a mirror) needs the picture's shape first.
+    cam.aspect = static_cast<float>(vpSize.x) / static_cast<float>(vpSize.y);
+    cameraHooks(cam, [](Component& c) { c.onPreCull(); });
     glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
     glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
     // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
@@ -870,9 +872,7 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
 void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {
     m_viewport = viewport;
     const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
-    glm::mat4 proj = cam.projectionMatrix(aspect);
-    if (cam.mirrorX) proj = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * proj;
-    const glm::mat4 viewProj = proj * cam.viewMatrix();
+    const glm::mat4 viewProj = cam.projectionMatrix(aspect) * cam.viewMatrix();
     m_planes = frustumPlanes(viewProj);
 
     glEnable(GL_DEPTH_TEST);

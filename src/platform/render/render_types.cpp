@@ -31,6 +31,10 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
+    return m_customProjection ? *m_customProjection : derivedProjectionMatrix(aspect);
+}
+
+glm::mat4 Camera::derivedProjectionMatrix(float aspect) const {
     if (orthographic) {
         const float h = orthographicSize;
         return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,6 @@ class Camera final : public ComponentT<Camera> {
     float orthographicSize = 50.0f;  ///< half the view's height in metres
     glm::vec4 clearColor{0.45f, 0.6f, 0.8f, 1.0f};
     bool invertCulling = false;              ///< mirrored views flip the winding
-    bool mirrorX = false;                    ///< flips the picture left to right (a mirror)
     std::shared_ptr<Texture> targetTexture;  ///< render-to-texture (rear view, map)
     glm::ivec2 targetSize{512, 256};
     /// Part of the screen drawn to: x, y, width, height as fractions, from the bottom-left.
@@ -108,12 +108,25 @@ class Camera final : public ComponentT<Camera> {
     bool clearColorBuffer = true;
     /// The view matrix from the object's pose (looks along +Z).
     glm::mat4 viewMatrix() const;
-    /// The projection for a viewport of this aspect ratio.
+    /// Width over height of the picture being drawn; the renderer sets it before onPreCull.
+    float aspect = 16.0f / 9.0f;
+    /// The projection for a viewport of this aspect ratio, or the one set below.
     glm::mat4 projectionMatrix(float aspect) const;
+    /// The projection derived from the fields above, whatever was set.
+    glm::mat4 derivedProjectionMatrix(float aspect) const;
+    /// Draws with `m` instead of the derived projection (a mirror) until reset.
+    void setProjectionMatrix(const glm::mat4& m) { m_customProjection = m; }
+    /// Back to the projection derived from the fields.
+    void resetProjectionMatrix() { m_customProjection.reset(); }
+    /// Whether a projection was set in place of the derived one.
+    bool hasCustomProjection() const { return m_customProjection.has_value(); }
     /// World position → viewport point (x, y in 0..1 from bottom-left, z = distance).
     glm::vec3 worldToViewportPoint(const glm::vec3& world, float aspect) const;
     /// Viewport point (0..1) at a distance → world position.
     glm::vec3 viewportToWorldPoint(const glm::vec3& viewport, float aspect) const;
+
+  private:
+    std::optional<glm::mat4> m_customProjection;
 };
 
 /// Ambient light and sky of a scene; the day-night cycle turns the sun and these follow it.

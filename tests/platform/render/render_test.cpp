@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <stb_image.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
@@ -290,7 +291,10 @@ TEST_F(RenderTest, MirroredCameraFlipsThePictureAndNeedsInvertedCulling) {
         float redAt;  // fraction across the picture where the card shows, or -1 for nowhere
     };
     for (const Case& k : {Case{false, false, 0.65f}, Case{true, true, 0.35f}, Case{true, false, -1.0f}}) {
-        scene.camera->mirrorX = k.mirror;
+        scene.camera->resetProjectionMatrix();
+        if (k.mirror)
+            scene.camera->setProjectionMatrix(scene.camera->projectionMatrix(16.0f / 9.0f) *
+                                              glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
         scene.camera->invertCulling = k.invert;
         frames();
         const bool right = isRed(at(0.65f, 0.5f));

@@ -1,0 +1,244 @@
+#include "hud/views.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Euler angle extraction lives among glm's extensions.
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include "hud/dashboard_display.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/widgets.h"
+
+namespace gd {
+
+namespace {
+
+constexpr const char* kPlayerTag = "Player";
+
+void showIf(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+
+bool shown(const ObjectRef& r) {
+    const GameObject* o = r.get();
+    return o && o->activeInHierarchy();
+}
+
+// The engine's Euler angles (yaw about y, then pitch about x, then roll about z), each in 0..360.
+glm::vec3 eulerDegrees(const glm::quat& q) {
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(q), yaw, pitch, roll);
+    auto wrap = [](float radians) {
+        const float d = std::fmod(glm::degrees(radians), 360.0f);
+        return d < 0.0f ? d + 360.0f : d;
+    };
+    return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+glm::quat fromEulerDegrees(const glm::vec3& e) {
+    return glm::angleAxis(glm::radians(e.y), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(e.x), glm::vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
+}
+
+}  // namespace
+
+// --- mirror ---
+
+void MirrorTheCam::awake() { m_camera = Ref<Camera>(gameObject().getComponent<Camera>()); }
+
+void MirrorTheCam::onPreCull() {
+    Camera* cam = m_camera.get();
+    if (!cam) return;
+    cam->resetProjectionMatrix();
+    const glm::vec3 flip(flipHorizontal ? -1.0f : 1.0f, 1.0f, 1.0f);
+    cam->setProjectionMatrix(cam->projectionMatrix(cam->aspect) * glm::scale(glm::mat4(1.0f), flip));
+}
+
+void MirrorTheCam::onPreRender() {
+    if (Camera* cam = m_camera.get()) cam->invertCulling = flipHorizontal;
+}
+
+void MirrorTheCam::onPostRender() {
+    if (Camera* cam = m_camera.get()) cam->invertCulling = false;
+}
+
+void MirrorTheCam::describe(TypeBuilder<MirrorTheCam>& t) {
+    t.field("flipHorizontal", &MirrorTheCam::flipHorizontal);
+}
+
+// --- photo mode ---
+
+void PhotoMode::freezeCar(bool frozen) {
+    theCar = ObjectRef(scene().findWithTag(kPlayerTag));
+    GameObject* car = theCar.get();
+    if (!car) return;
+    if (auto* body = car->getComponent<RigidBody>()) body->setKinematic(frozen);
+}
+
+void PhotoMode::EnterPhotoMode() {
+    if (auto* display = scene().first<DashboardDisplay>())
+        display->SetDisplayType(DashboardDisplay::DisplayType::Off);
+    showIf(OptionsPanel, false);
+    showIf(Dashboard, false);
+    showIf(ControllerDashboard, false);
+    showIf(EnterExitCanvas, false);
+    showIf(BackButton, true);
+    freezeCar(true);
+    showIf(Interact, false);
+}
+
+void PhotoMode::ExitPhotoMode() {
+    if (auto* display = scene().first<DashboardDisplay>())
+        display->SetDisplayType(DashboardDisplay::DisplayType::Full);
+    showIf(OptionsPanel, false);
+    showIf(Dashboard, true);
+    showIf(ControllerDashboard, true);
+    showIf(EnterExitCanvas, true);
+    showIf(BackButton, false);
+    freezeCar(false);
+    showIf(Interact, true);
+}
+
+void PhotoMode::lateUpdate() {
+    if (shown(BackButton)) showIf(EnterExitCanvas, false);
+}
+
+void PhotoMode::describe(TypeBuilder<PhotoMode>& t) {
+    t.op("EnterPhotoMode", [](PhotoMode& c) { c.EnterPhotoMode(); });
+    t.op("ExitPhotoMode", [](PhotoMode& c) { c.ExitPhotoMode(); });
+}
+
+// --- map camera ---
+
+void FollowGPS::awake() { setEnabled(true); }
+
+void FollowGPS::lateUpdate() {
+    GameObject* car = scene().findWithTag(kPlayerTag);
+    target = ObjectRef(car);
+    if (!car) return;
+    GameObject& self = gameObject();
+    const glm::vec3 targetEuler = eulerDegrees(car->rotation());
+    const float wantedAngle = targetEuler.z;
+    const float wantedHeight = car->position().y + height;
+    const float currentAngle = eulerDegrees(self.rotation()).x;
+    const float currentHeight = self.position().y;
+    const float dt = static_cast<float>(time().deltaTime);
+
+    float difference = std::fmod(wantedAngle - currentAngle, 360.0f);
+    if (difference < 0.0f) difference += 360.0f;
+    if (difference > 180.0f) difference -= 360.0f;
+    const float angle = currentAngle + difference * std::clamp(currentAngle * dt, 0.0f, 1.0f);
+    const float newHeight =
+        currentHeight + (wantedHeight - currentHeight) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+
+    const glm::quat offset = fromEulerDegrees({0.0f, angle, angle});
+    glm::vec3 position = car->position() - distance * (offset * glm::vec3(0, 0, 1));
+    position.y = newHeight;
+    self.setPosition(position);
+    self.setRotation(fromEulerDegrees({90.0f, 0.0f, -targetEuler.y}));
+}
+
+void FollowGPS::describe(TypeBuilder<FollowGPS>& t) {
+    t.field("distance", &FollowGPS::distance);
+    t.field("height", &FollowGPS::height);
+    t.field("heightDamping", &FollowGPS::heightDamping);
+    t.value("pitch", [](const FollowGPS& c) { return eulerDegrees(c.gameObject().rotation()).x; });
+}
+
+// --- minimap markers ---
+
+void MinimapMarkers::place(GameObject& marker, GameObject* world) {
+    Camera* cam = mapCamera.get();
+    auto* rect = marker.getComponent<UiRect>();
+    if (!cam || !rect || !world) {
+        if (marker.activeSelf()) marker.setActive(false);
+        return;
+    }
+    const glm::vec3 vp = cam->worldToViewportPoint(world->position(), cam->aspect);
+    const glm::vec2 at = (glm::vec2(vp) - 0.5f) * 2.0f * radius;
+    const bool inside = glm::length(at) <= radius;
+    if (marker.activeSelf() != inside) marker.setActive(inside);
+    rect->position = at;
+}
+
+void MinimapMarkers::lateUpdate() {
+    if (GameObject* arrow = player.get()) place(*arrow, scene().findWithTag(kPlayerTag));
+    for (int i = 0; i < kCameras; ++i) {
+        GameObject* icon = icons[static_cast<std::size_t>(i)].get();
+        if (!icon) continue;
+        const auto& names = marked[static_cast<std::size_t>(i)];
+        GameObject* world = scene().find(names[0]);
+        if (!world) world = scene().find(names[1]);
+        place(*icon, world);
+    }
+}
+
+void MinimapMarkers::describe(TypeBuilder<MinimapMarkers>& t) { t.field("radius", &MinimapMarkers::radius); }
+
+// --- pause ---
+
+void PauseScript::Paused() { time().timeScale = 0.0; }
+
+void PauseScript::PausedMenu() {
+    time().timeScale = 0.0;
+    showIf(Interact, false);
+}
+
+void PauseScript::Resumed() { time().timeScale = 1.0; }
+
+void PauseScript::ResumedMenu() {
+    time().timeScale = 1.0;
+    showIf(Interact, true);
+}
+
+void PauseScript::OpenMenu() {
+    PausedMenu();
+    showIf(PauseMenu, true);
+}
+
+void PauseScript::CloseMenu() {
+    showIf(OptionsPanel, false);
+    showIf(PauseMenu, false);
+    ResumedMenu();
+}
+
+void PauseScript::ShowOptions() { showIf(OptionsPanel, !shown(OptionsPanel)); }
+
+void PauseScript::ToGarage() {
+    Resumed();
+    engine().loadScene(0);
+}
+
+void PauseScript::update() {
+    const InputState& in = engine().input();
+    const bool open = shown(PauseMenu);
+    if (in.pressed("pause")) {
+        if (open)
+            CloseMenu();
+        else
+            OpenMenu();
+    } else if (in.pressed("focuslost") && !open) {
+        OpenMenu();
+    }
+}
+
+void PauseScript::describe(TypeBuilder<PauseScript>& t) {
+    t.op("Paused", [](PauseScript& c) { c.Paused(); });
+    t.op("PausedMenu", [](PauseScript& c) { c.PausedMenu(); });
+    t.op("Resumed", [](PauseScript& c) { c.Resumed(); });
+    t.op("ResumedMenu", [](PauseScript& c) { c.ResumedMenu(); });
+    t.op("OpenMenu", [](PauseScript& c) { c.OpenMenu(); });
+    t.op("CloseMenu", [](PauseScript& c) { c.CloseMenu(); });
+    t.op("ShowOptions", [](PauseScript& c) { c.ShowOptions(); });
+    t.op("ToGarage", [](PauseScript& c) { c.ToGarage(); });
+}
+
+}  // namespace gd
