@@ -15,10 +15,12 @@ namespace {
 
 // The driver's room on the screen, reference pixels: shift and cruise buttons above the pedals
 // at the right, the horn above the steering wheel at the left, the indicators above the gauges.
-constexpr glm::vec2 kRightBlockSize{470.0f, 90.0f};
+// The block lines up with the pedals' outer edges below it (45 to 465 from the right edge).
+constexpr glm::vec2 kRightBlockSize{420.0f, 90.0f};
+constexpr float kRightBlockX = -255.0f;
 constexpr float kShiftRowY = 500.0f, kCruiseRowY = 595.0f;
-constexpr glm::vec2 kHalfButton{225.0f, 86.0f};
-constexpr float kHalfButtonOffset = 117.0f;  // centre of each half of a row from the row's centre
+constexpr glm::vec2 kHalfButton{205.0f, 86.0f};
+constexpr float kHalfButtonOffset = 107.5f;  // centre of each half of a row from the row's centre
 constexpr float kHalfButtonFont = 30.0f;     // "CRUISE OFF" fits its half with a margin
 constexpr ui::Place kHornPlace{{0, 0}, {260, 515}, {240, 90}};
 constexpr float kIndicatorRowY = 410.0f;
@@ -83,7 +85,7 @@ GameObject& halfButton(Scene& scene, GameObject& row, const char* name, float si
 
 void addGearbox(Scene& scene, GameObject& controls, GameObject& host) {
     auto& box = host.addComponent<SetGearbox>();
-    const ui::Place rowPlace{{1, 0}, {-kRightBlockSize.x / 2, kShiftRowY}, kRightBlockSize};
+    const ui::Place rowPlace{{1, 0}, {kRightBlockX, kShiftRowY}, kRightBlockSize};
     GameObject& manual = ui::group(scene, controls, "Gearbox_Manual", rowPlace);
     halfButton(scene, manual, "ShiftDownBut", -1, "GEAR −", box, "ShiftDown");
     halfButton(scene, manual, "ShiftUpBut", 1, "GEAR +", box, "ShiftUp");
@@ -108,8 +110,8 @@ void addGearbox(Scene& scene, GameObject& controls, GameObject& host) {
 
 void addCruiseControl(Scene& scene, GameObject& controls, GameObject& host) {
     auto& cruise = host.addComponent<CruiseControl>();
-    GameObject& row = ui::group(scene, controls, "CruiseButtons",
-                                {{1, 0}, {-kRightBlockSize.x / 2, kCruiseRowY}, kRightBlockSize});
+    GameObject& row =
+        ui::group(scene, controls, "CruiseButtons", {{1, 0}, {kRightBlockX, kCruiseRowY}, kRightBlockSize});
     halfButton(scene, row, "CruiseOnBut", -1, "CRUISE ON", cruise, "CruiseControlON");
     halfButton(scene, row, "CruiseOffBut", 1, "CRUISE OFF", cruise, "CruiseControlOFF");
 }
