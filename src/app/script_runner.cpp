@@ -21,9 +21,9 @@ namespace {
 
 // The device actions a script may hold or tap; the game reads them by these names.
 const char* const kActions[] = {
-    "gas",   "brake",  "handbrake", "left",          "right",          "shiftup",  "shiftdown",
-    "horn",  "camera", "lights",    "indicatorleft", "indicatorright", "cruise",   "nos",
-    "pause", "space",  "reset",     "siren",         "next",           "previous", "select"};
+    "gas",    "brake",  "handbrake",     "left",           "right",  "shiftup", "shiftdown", "horn",
+    "camera", "lights", "indicatorleft", "indicatorright", "cruise", "nos",     "pause",     "space",
+    "reset",  "siren",  "next",          "previous",       "select", "hazard"};
 
 // How long a drag without a duration lasts, in seconds.
 const char* const kDefaultDragSeconds = "0.25";

@@ -11,6 +11,7 @@
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
+#include "hud/driver_controls.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
 #include "hud/views.h"
@@ -75,6 +76,12 @@ void registerGameTypes(Engine& engine) {
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
     t.add<DashboardDisplay>("DashboardDisplay");
+    t.add<SliderPedals>("SliderPedals");
+    t.add<SetGearbox>("SetGearbox");
+    t.add<HornButton>("HornButton");
+    t.add<CruiseControl>("CruiseControl");
+    t.add<InteriorIndicators>("InteriorIndicators");
+    t.add<TransmitIndic>("TransmitIndic");
 }
 
 void registerGameScenes(Engine& engine) {

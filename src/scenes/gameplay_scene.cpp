@@ -19,6 +19,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/driving_controls.h"
 #include "scenes/driving_views.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
@@ -239,6 +240,7 @@ void buildGameplayScene(Scene& scene) {
     addHudGroups(scene, hud);
     addEnterExitNotice(scene);
     addDrivingViews(scene);
+    addDriverControls(scene, gameSounds());
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

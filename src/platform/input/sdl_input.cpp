@@ -15,15 +15,16 @@ struct KeyAction {
 
 // Scancodes, so WASD sits under the same fingers on every keyboard layout.
 const KeyAction kKeys[] = {
-    {SDL_SCANCODE_W, "gas"},           {SDL_SCANCODE_UP, "gas"},          {SDL_SCANCODE_S, "brake"},
-    {SDL_SCANCODE_DOWN, "brake"},      {SDL_SCANCODE_A, "left"},          {SDL_SCANCODE_LEFT, "left"},
-    {SDL_SCANCODE_D, "right"},         {SDL_SCANCODE_RIGHT, "right"},     {SDL_SCANCODE_A, "previous"},
-    {SDL_SCANCODE_LEFT, "previous"},   {SDL_SCANCODE_D, "next"},          {SDL_SCANCODE_RIGHT, "next"},
-    {SDL_SCANCODE_SPACE, "handbrake"}, {SDL_SCANCODE_E, "horn"},          {SDL_SCANCODE_C, "camera"},
-    {SDL_SCANCODE_L, "lights"},        {SDL_SCANCODE_Q, "siren"},         {SDL_SCANCODE_R, "reset"},
-    {SDL_SCANCODE_RETURN, "select"},   {SDL_SCANCODE_KP_ENTER, "select"}, {SDL_SCANCODE_ESCAPE, "pause"},
-    {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},         {SDL_SCANCODE_H, "help"},
-    {SDL_SCANCODE_K, "cruise"},
+    {SDL_SCANCODE_W, "gas"},           {SDL_SCANCODE_UP, "gas"},           {SDL_SCANCODE_S, "brake"},
+    {SDL_SCANCODE_DOWN, "brake"},      {SDL_SCANCODE_A, "left"},           {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_D, "right"},         {SDL_SCANCODE_RIGHT, "right"},      {SDL_SCANCODE_A, "previous"},
+    {SDL_SCANCODE_LEFT, "previous"},   {SDL_SCANCODE_D, "next"},           {SDL_SCANCODE_RIGHT, "next"},
+    {SDL_SCANCODE_SPACE, "handbrake"}, {SDL_SCANCODE_E, "horn"},           {SDL_SCANCODE_C, "camera"},
+    {SDL_SCANCODE_L, "lights"},        {SDL_SCANCODE_Q, "siren"},          {SDL_SCANCODE_R, "reset"},
+    {SDL_SCANCODE_RETURN, "select"},   {SDL_SCANCODE_KP_ENTER, "select"},  {SDL_SCANCODE_ESCAPE, "pause"},
+    {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},          {SDL_SCANCODE_H, "help"},
+    {SDL_SCANCODE_K, "cruise"},        {SDL_SCANCODE_LSHIFT, "shiftup"},   {SDL_SCANCODE_LCTRL, "shiftdown"},
+    {SDL_SCANCODE_Z, "indicatorleft"}, {SDL_SCANCODE_X, "indicatorright"}, {SDL_SCANCODE_V, "hazard"},
 };
 
 struct PadButton {
@@ -45,6 +46,8 @@ const PadButton kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "next"},
     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "siren"},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, "cruise"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "shiftdown"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "shiftup"},
 };
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
@@ -65,12 +68,16 @@ const std::vector<ControlHelp>& controlsHelp() {
         {"L", "lights"},
         {"R", "reset the car"},
         {"K", "cruise control on or off"},
+        {"Shift / Ctrl", "gear up, gear down (manual gearbox)"},
+        {"Z / X", "left, right indicator"},
+        {"V", "hazard lights"},
         {"F1 / H", "show or hide this help"},
         {"F11", "full screen"},
         {"F12", "screenshot"},
         // Two rows for the pad: one would run past the overlay's edge.
         {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake"},
         {"", "B horn, Y camera, X lights, D-pad up cruise control"},
+        {"", "LB / RB gear down, up (manual gearbox)"},
         {"Mouse / touch", "press the buttons on the screen"},
     };
     return rows;

@@ -346,11 +346,8 @@ void CarController::readPlayerDevices(const InputState& in) {
         else
             setLights(false, false);
     }
-    if (risingEdge(in, "indicatorleft", m_heldIndicatorLeft))
-        setIndicators(indicatorsOn == IndicatorsOn::Left ? IndicatorsOn::Off : IndicatorsOn::Left);
-    if (risingEdge(in, "indicatorright", m_heldIndicatorRight))
-        setIndicators(indicatorsOn == IndicatorsOn::Right ? IndicatorsOn::Off : IndicatorsOn::Right);
-    hornOn = in.held("horn");
+    // The indicator keys belong to the game's cabin indicators, which set `indicatorsOn` too.
+    hornOn = in.held("horn") || hornHeldOnScreen;
     if (risingEdge(in, "reset", m_heldReset)) resetOnWheels();
     m_frameInput = live;
 }

@@ -127,6 +127,7 @@ class CarController : public Component {
     float reversingSoundVolume = 0.0f;     ///< beeper volume
     float reversingSoundPitch = 0.0f;      ///< beeper pitch
     bool hornOn = false;                   ///< the horn is held
+    bool hornHeldOnScreen = false;         ///< a horn button on the screen is held
     int startsPlayed = 0;                  ///< engine-start sounds begun
 
     // --- sound sources (objects carrying an AudioSource) ---
@@ -146,6 +147,9 @@ class CarController : public Component {
     /// Lamps the player switches.
     void setLights(bool low, bool high);
     void setIndicators(IndicatorsOn state);  ///< and restarts the blink
+    /// One gear up or down on the manual gearbox, as a press of the shift keys gives.
+    void ShiftUp() { m_frameInput.shiftUp = true; }
+    void ShiftDown() { m_frameInput.shiftDown = true; }  ///< one gear down
     /// A 64-bit digest of the car's physical and drive state (determinism checks).
     std::uint64_t stateHash() const;
     /// The body this car drives, or null.
@@ -248,7 +252,6 @@ class CarController : public Component {
     DrivingInput m_frameInput;
     SimSlot m_sim;
     bool m_heldShiftUp = false, m_heldShiftDown = false, m_heldLights = false, m_heldReset = false;
-    bool m_heldIndicatorLeft = false, m_heldIndicatorRight = false;
     int m_gear = 1;  // -1 reverse, 0 neutral, 1..n forward
     int m_targetGear = 1;
     float m_shiftTimer = 0.0f;
@@ -279,6 +282,8 @@ void CarController::describePackage(TypeBuilder<T>& t) {
     t.op("IndicatorsLeft", [](T& c) { c.setIndicators(IndicatorsOn::Left); });
     t.op("IndicatorsAll", [](T& c) { c.setIndicators(IndicatorsOn::All); });
     t.op("Repair", [](T& c) { c.repairNow = true; });
+    t.op("ShiftUp", [](T& c) { c.ShiftUp(); });
+    t.op("ShiftDown", [](T& c) { c.ShiftDown(); });
     t.field("speed", &CarController::speed);
     t.field("maxspeed", &CarController::maxspeed);
     t.field("maxEngineTorque", &CarController::maxEngineTorque);
@@ -326,6 +331,7 @@ void CarController::describePackage(TypeBuilder<T>& t) {
     t.field("reversingSoundVolume", &CarController::reversingSoundVolume);
     t.field("reversingSoundPitch", &CarController::reversingSoundPitch);
     t.field("hornOn", &CarController::hornOn);
+    t.field("hornHeldOnScreen", &CarController::hornHeldOnScreen);
     t.field("startsPlayed", &CarController::startsPlayed);
     t.field("gearShiftingDelay", &CarController::gearShiftingDelay);
     t.field("steerAngle", &CarController::steerAngle);

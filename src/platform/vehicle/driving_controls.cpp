@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/vehicle_manager.h"
 
@@ -13,13 +14,14 @@ void DrivingButton::onEnable() { scene().service<VehicleManager>().add(*this); }
 
 void DrivingButton::onDisable() {
     pressing = false;
+    push = 0.0f;
     m_value = 0.0f;
     if (auto* m = scene().findService<VehicleManager>()) m->remove(*this);
 }
 
 void DrivingButton::update() {
     const float dt = static_cast<float>(time().unscaledDeltaTime);
-    const float want = pressing ? 1.0f : 0.0f;
+    const float want = !pressing ? 0.0f : gradual ? push : 1.0f;
     if (sensitivity <= 0.0f)
         m_value = want;
     else
@@ -49,6 +51,21 @@ void DrivingButton::showSteering(float dt) {
     if (auto* r = gameObject().getComponent<UiRect>()) r->rotationDegrees = -shownAngle;
 }
 
+void DrivingButton::onPointerUp() {
+    pressing = false;
+    push = 0.0f;
+}
+
+// The pedal's height on the window, in the pixels the pointer moves in.
+float DrivingButton::travelPixels() const {
+    const UiRect* rect = gameObject().getComponent<UiRect>();
+    const Canvas* canvas = nullptr;
+    for (const GameObject* o = &gameObject(); o && !canvas; o = o->parent())
+        canvas = o->getComponent<Canvas>();
+    if (!rect || !canvas) return 0.0f;
+    return rect->size.y * canvasScale(*canvas, engine().input().screenSize);
+}
+
 void DrivingButton::onBeginDrag(const glm::vec2& position) {
     pressing = true;
     // The wheel turns about where the drag started, offset below the pointer so a sideways drag turns it.
@@ -57,7 +74,13 @@ void DrivingButton::onBeginDrag(const glm::vec2& position) {
     m_lastPointerAngle = glm::degrees(std::atan2(d.x, -d.y));
 }
 
-void DrivingButton::onDrag(const glm::vec2& position, const glm::vec2&) {
+void DrivingButton::onDrag(const glm::vec2& position, const glm::vec2& step) {
+    if (gradual) {
+        // Window pixels grow downwards: sliding up pushes the pedal.
+        if (const float travel = travelPixels(); travel > 0.0f)
+            push = std::clamp(push - step.y / travel, 0.0f, 1.0f);
+        return;
+    }
     const glm::vec2 d = position - m_centre;
     const float a = glm::degrees(std::atan2(d.x, -d.y));
     float delta = a - m_lastPointerAngle;
@@ -67,7 +90,7 @@ void DrivingButton::onDrag(const glm::vec2& position, const glm::vec2&) {
     angle = std::clamp(angle + delta, -maxSteeringAngle, maxSteeringAngle);
 }
 
-void DrivingButton::onEndDrag(const glm::vec2&) { pressing = false; }
+void DrivingButton::onEndDrag(const glm::vec2&) { onPointerUp(); }
 
 void DrivingButton::describe(TypeBuilder<DrivingButton>& t) {
     t.field("pressing", &DrivingButton::pressing);
@@ -75,6 +98,8 @@ void DrivingButton::describe(TypeBuilder<DrivingButton>& t) {
     t.field("steer", &DrivingButton::steer);
     t.field("angle", &DrivingButton::angle);
     t.field("shownAngle", &DrivingButton::shownAngle);
+    t.field("gradual", &DrivingButton::gradual);
+    t.field("push", &DrivingButton::push);
     t.value("input", [](const DrivingButton& b) { return b.input(); });
 }
 

@@ -27,6 +27,11 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
     bool pressing = false;
     /// Pedals ease in and out over this many seconds (0: at once).
     float sensitivity = 0.0f;
+    /// A sliding pedal: held, it is pushed as far as the finger slides up its height, and it
+    /// springs back when let go. A plain pedal is fully pushed while held.
+    bool gradual = false;
+    /// Sliding pedal: how far the finger has pushed it, 0..1.
+    float push = 0.0f;
     /// Steering wheel: degrees of turn for full lock, and its return speed in degrees per second.
     float maxSteeringAngle = 270.0f;
     float resetSpeed = 540.0f;  ///< degrees per second back to the centre
@@ -42,7 +47,7 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
     float input() const { return m_value; }
 
     void onPointerDown() override { pressing = true; }
-    void onPointerUp() override { pressing = false; }
+    void onPointerUp() override;
     void onBeginDrag(const glm::vec2& position) override;
     void onDrag(const glm::vec2& position, const glm::vec2& delta) override;
     void onEndDrag(const glm::vec2& position) override;
@@ -55,6 +60,7 @@ class DrivingButton final : public ComponentT<DrivingButton>, public PointerHand
 
   private:
     void showSteering(float dt);
+    float travelPixels() const;
     float m_value = 0.0f;
     glm::vec2 m_centre{0.0f};
     float m_lastPointerAngle = 0.0f;
