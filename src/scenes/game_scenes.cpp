@@ -13,10 +13,12 @@
 #include "hud/dashboard_display.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "hud/small_pieces.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
@@ -69,6 +71,13 @@ void registerGameTypes(Engine& engine) {
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
     t.add<DashboardDisplay>("DashboardDisplay");
+    t.add<Animator>("Animator");
+    t.add<Distancetravelled>("Distancetravelled");
+    t.add<FPSDisplay>("FPSDisplay");
+    t.add<PlayEmoji>("PlayEmoji");
+    t.add<discanv>("discanv");
+    t.add<DisableFPSCont>("DisableFPSCont");
+    t.add<Screenshotter>("Screenshotter");
 }
 
 void registerGameScenes(Engine& engine) {

@@ -23,7 +23,7 @@ const KeyAction kKeys[] = {
     {SDL_SCANCODE_L, "lights"},        {SDL_SCANCODE_Q, "siren"},         {SDL_SCANCODE_R, "reset"},
     {SDL_SCANCODE_RETURN, "select"},   {SDL_SCANCODE_KP_ENTER, "select"}, {SDL_SCANCODE_ESCAPE, "pause"},
     {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},         {SDL_SCANCODE_H, "help"},
-    {SDL_SCANCODE_K, "cruise"},
+    {SDL_SCANCODE_K, "cruise"},        {SDL_SCANCODE_SPACE, "space"},
 };
 
 struct PadButton {
