@@ -26,8 +26,8 @@ constexpr glm::vec2 kEmojiButtonSize{90.0f, 90.0f};
 constexpr glm::vec2 kEmojiPopSize{110.0f, 110.0f};
 constexpr float kEmojiPopDrop = -230.0f;  // how far below its button a played emoji rises to
 // Under the rear view, clear of the window's hint above it.
-constexpr glm::vec2 kOdometerAt{0.0f, -290.0f};
-constexpr glm::vec2 kOdometerSize{260.0f, 54.0f};
+constexpr glm::vec2 kOdometerAt{0.0f, -300.0f};
+constexpr glm::vec2 kOdometerSize{240.0f, 48.0f};
 
 // Face colours and features of the four emoji: a smile, a laugh, surprise and anger.
 enum class Face { Smile, Laugh, Wow, Angry };
@@ -137,7 +137,7 @@ void addOdometer(Scene& scene, GameObject& hud) {
     panel.getComponent<Image>()->raycastTarget = false;
     // Empty until the first counted step: the saved total is read 0.3 s into the drive.
     GameObject& text =
-        ui::label(scene, panel, "DistanceTravelledText", {{0.5f, 0.5f}, {0, 0}, kOdometerSize}, "", 34);
+        ui::label(scene, panel, "DistanceTravelledText", {{0.5f, 0.5f}, {0, 0}, kOdometerSize}, "", 32);
     auto& odometer = scene.createObject("Distancetravelled").addComponent<Distancetravelled>();
     odometer.DistanceTravelledText = ObjectRef(text);
 }
