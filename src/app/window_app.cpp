@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -38,7 +39,8 @@ const char* const kWindowUsage =
     "  --run-in-background  keep playing when the window loses the focus\n"
     "  --gles               draw through OpenGL ES 3 (as on Android)\n"
     "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
-    "  --dev                developer aids: frame-time overlay (F3), screenshots (F12)\n";
+    "  --dev                developer aids: frame statistics (F3) shown, and space saves\n"
+    "                       screenshot-N.png beside the F12 screenshots\n";
 
 namespace {
 
@@ -196,6 +198,11 @@ class WindowApp {
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
         m_engine.hooks().render = [this] { draw(); };
+        if (m_options.dev) {
+            // Space is also the handbrake: only a developer's run saves a picture at each press.
+            m_engine.hooks().developerScreenshotFolder = dataFolder() + "/screenshots";
+            m_engine.hooks().developerScreenshot = [this](const std::string& file) { m_devShot = file; };
+        }
         // A game without sound still plays: a device that will not open logs one line.
         m_audio.open(m_engine);
         const int code = m_options.script.empty() ? play() : playScript();
@@ -219,6 +226,7 @@ class WindowApp {
             m_ads.tick(dt);
             m_engine.frame(dt);
             m_audio.update();
+            saveDeveloperShot();
             m_view->present();
             if (auto shot = m_view->takeScreenshotResult(); !shot.empty())
                 m_err << "garage-drive: " << shot << "\n";
@@ -236,6 +244,7 @@ class WindowApp {
             m_ads.tick(runner.frameSeconds);
             m_engine.frame(runner.frameSeconds);
             m_audio.update();
+            saveDeveloperShot();
             m_view->present();
             noteFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
         };
@@ -284,6 +293,15 @@ class WindowApp {
             if (SDL_WaitEventTimeout(&e, 200)) windowEvent(e);
         }
         m_audio.setPaused(false);
+    }
+
+    // The picture a developer's key asked for during this frame, of this frame as drawn.
+    void saveDeveloperShot() {
+        if (m_devShot.empty()) return;
+        std::string error;
+        const std::string file = std::exchange(m_devShot, std::string());
+        m_err << "garage-drive: " << (m_view->saveScreenshot(file, error) ? "screenshot " + file : error)
+              << "\n";
     }
 
     void noteFrameTime(double seconds) {
@@ -457,6 +475,7 @@ class WindowApp {
     std::unique_ptr<GameView> m_view;
     UiInput m_input;
     std::deque<double> m_frameTimes;
+    std::string m_devShot;
     bool m_quit = false;
     bool m_focused = true;
     AudioDevice m_audio;

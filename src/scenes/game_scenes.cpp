@@ -14,11 +14,13 @@
 #include "hud/driver_controls.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "hud/small_pieces.h"
 #include "hud/views.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
@@ -82,6 +84,13 @@ void registerGameTypes(Engine& engine) {
     t.add<CruiseControl>("CruiseControl");
     t.add<InteriorIndicators>("InteriorIndicators");
     t.add<TransmitIndic>("TransmitIndic");
+    t.add<Animator>("Animator");
+    t.add<Distancetravelled>("Distancetravelled");
+    t.add<FPSDisplay>("FPSDisplay");
+    t.add<PlayEmoji>("PlayEmoji");
+    t.add<discanv>("discanv");
+    t.add<DisableFPSCont>("DisableFPSCont");
+    t.add<Screenshotter>("Screenshotter");
 }
 
 void registerGameScenes(Engine& engine) {

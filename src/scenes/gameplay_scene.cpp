@@ -20,6 +20,7 @@
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/driving_controls.h"
+#include "scenes/driving_small.h"
 #include "scenes/driving_views.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
@@ -241,6 +242,7 @@ void buildGameplayScene(Scene& scene) {
     addEnterExitNotice(scene);
     addDrivingViews(scene);
     addDriverControls(scene, gameSounds());
+    addSmallPieces(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

@@ -56,6 +56,10 @@ class MainLoopQueue {
 struct FrameHooks {
     std::function<void()> input;   ///< poll devices, dispatch pointer presses to controls
     std::function<void()> render;  ///< draw cameras, UI, immediate-mode GUI
+    /// Saves the frame being drawn to a file; set only when the window runs with developer aids.
+    std::function<void(const std::string& file)> developerScreenshot;
+    /// The folder developer screenshots go to.
+    std::string developerScreenshotFolder;
 };
 
 /// The running game: clocks, services, the active scene and the frame.

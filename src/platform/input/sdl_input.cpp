@@ -25,6 +25,7 @@ const KeyAction kKeys[] = {
     {SDL_SCANCODE_P, "pause"},         {SDL_SCANCODE_F1, "help"},          {SDL_SCANCODE_H, "help"},
     {SDL_SCANCODE_K, "cruise"},        {SDL_SCANCODE_LSHIFT, "shiftup"},   {SDL_SCANCODE_LCTRL, "shiftdown"},
     {SDL_SCANCODE_Z, "indicatorleft"}, {SDL_SCANCODE_X, "indicatorright"}, {SDL_SCANCODE_V, "hazard"},
+    {SDL_SCANCODE_SPACE, "space"},
 };
 
 struct PadButton {
