@@ -23,6 +23,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
+#include "world/speed_cams.h"
 
 namespace gd {
 
@@ -69,6 +70,7 @@ void registerGameTypes(Engine& engine) {
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
     t.add<DashboardDisplay>("DashboardDisplay");
+    t.add<SpeedCams>("SpeedCams");
 }
 
 void registerGameScenes(Engine& engine) {

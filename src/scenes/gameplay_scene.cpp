@@ -19,6 +19,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/driving_cameras.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
 #include "scenes/textures.h"
@@ -236,6 +237,7 @@ void buildGameplayScene(Scene& scene) {
     addCabinLights(scene, hud);
     addTopRow(scene, hud, vcam);
     addHudGroups(scene, hud);
+    addSpeedCameras(scene, hud);
     addEnterExitNotice(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
