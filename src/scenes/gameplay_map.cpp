@@ -271,12 +271,13 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
     buildCarWash(scene, {-24, y, z0 + 320});
     buildFuelStation(scene, {-30, y, z0 + 440});
     buildRepairPoint(scene, {24, y, z0 + 260});
-    // The cameras up the straight, slowest first: a drive from the start meets the 80 first.
+    // The cameras up the straight, slowest first: a drive from the start meets the 80 soon, at
+    // a speed any car reaches there at full throttle.
     struct CameraPole {
         float z;
         int limit;
     };
-    const CameraPole poles[] = {{z0 + 700.0f, 80}, {0.0f, 140}, {z1 - 500.0f, 200}};
+    const CameraPole poles[] = {{z0 + 400.0f, 80}, {0.0f, 140}, {z1 - 500.0f, 200}};
     int pole = 0;
     for (const CameraPole& c : poles)
         buildSpeedCameraPole(scene, ++pole, {roadWidth * 0.5f + 2.0f, y, c.z}, c.limit);
