@@ -71,6 +71,17 @@ ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, s
         m_ads.tick(frameSeconds);
         m_engine.frame(frameSeconds);
     };
+    // Bodies move the same way in a window as headless, so a screenshot script can drive.
+    teleportBody = [](GameObject& o, const glm::vec3& p, const glm::quat& q) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->teleport(p, q);
+        return body != nullptr;
+    };
+    pushBody = [](GameObject& o, float metresPerSecond) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->setVelocity(o.forward() * metresPerSecond);
+        return body != nullptr;
+    };
 }
 
 int ScriptRunner::runFile(const std::string& path) {
