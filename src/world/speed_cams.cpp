@@ -1,6 +1,6 @@
 #include "world/speed_cams.h"
 
-#include <string>
+#include <iterator>
 
 #include "customisation/vehicle_controller.h"
 #include "platform/core/scene.h"

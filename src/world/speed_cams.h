@@ -12,13 +12,14 @@ class VehicleController;
 /// flag is set, and pays with a popup or shows the too-slow notice, for two seconds each.
 class SpeedCams final : public ComponentT<SpeedCams> {
   public:
-    Ref<VehicleController> targetVehicle;
-    bool speedcam_80 = false;
-    bool speedcam_140 = false;
-    bool speedcam_200 = false;
-    ObjectRef TooSlowText;
-    ObjectRef Cashtext;
+    Ref<VehicleController> targetVehicle;  ///< the car judged; looked up again at every entry
+    bool speedcam_80 = false;              ///< judges the 80..140 km/h band
+    bool speedcam_140 = false;             ///< judges the 140..200 km/h band
+    bool speedcam_200 = false;             ///< judges the 200..250 km/h band
+    ObjectRef TooSlowText;                 ///< the notice, shared by every camera
+    ObjectRef Cashtext;                    ///< the popup whose label names the amount paid
 
+    /// Finds the player's car.
     void start() override;
     /// Whatever entered, the player's car is judged.
     void onTriggerEnter(Collider&) override;
@@ -28,6 +29,7 @@ class SpeedCams final : public ComponentT<SpeedCams> {
     /// Starts the too-slow notice for 2 s.
     void tooSlow();
 
+    /// The five sequences as operations, and the three flags as fields.
     static void describe(TypeBuilder<SpeedCams>& t);
 
   private:
