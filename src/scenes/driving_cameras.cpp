@@ -8,6 +8,12 @@
 #include "state/cash.h"
 #include "world/speed_cams.h"
 
+// Set by the build for the whole game; a drive started without the garage (a script's
+// load-scene 1) initialises the advertising service with the same game as the garage would.
+#ifndef GD_ADS_GAME_ID
+#error "GD_ADS_GAME_ID comes from src/CMakeLists.txt"
+#endif
+
 namespace gd {
 
 namespace {
@@ -37,7 +43,9 @@ void addWallet(Scene& scene, GameObject& hud) {
     GameObject& money = ui::label(scene, hud, "MoneyText", {{1, 1}, {-230, -170}, {400, 80}}, "0$", 60,
                                   TextAlign::Right, ui::kAccent);
     money.getComponent<Label>()->bold = true;
-    scene.createObject("Wallet").addComponent<Cash>().MoneyText = ObjectRef(money);
+    auto& cash = scene.createObject("Wallet").addComponent<Cash>();
+    cash.MoneyText = ObjectRef(money);
+    cash.gameId = GD_ADS_GAME_ID;
 }
 
 // A hidden panel at the upper centre whose label carries the message.
