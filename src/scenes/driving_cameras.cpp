@@ -22,7 +22,10 @@ namespace {
 // fastest car spends a few physics steps inside (250 km/h is 1.2 m a step).
 constexpr glm::vec3 kVolumeSize{22.0f, 6.0f, 6.0f};
 constexpr glm::vec4 kPaid{0.35f, 0.95f, 0.35f, 1.0f};
-constexpr float kPopupFont = 80.0f;
+constexpr float kPopupFont = 72.0f;
+// At the upper centre, below the rear view and the odometer under it.
+constexpr glm::vec2 kPopupAt{0.0f, 170.0f};
+constexpr glm::vec2 kPopupSize{560.0f, 100.0f};
 
 // Each pole's camera, in the order the map numbers the poles up the straight: the slowest first,
 // where a drive from the start meets it.
@@ -51,7 +54,7 @@ void addWallet(Scene& scene, GameObject& hud) {
 // A hidden panel at the upper centre whose label carries the message.
 GameObject& notice(Scene& scene, GameObject& hud, const std::string& name, const std::string& text,
                    const glm::vec4& color) {
-    GameObject& o = ui::panel(scene, hud, name, {{0.5f, 0.5f}, {0, 220}, {460, 120}});
+    GameObject& o = ui::panel(scene, hud, name, {{0.5f, 0.5f}, kPopupAt, kPopupSize});
     o.getComponent<Image>()->raycastTarget = false;
     o.getComponent<Image>()->cornerRadius = 20.0f;
     auto& label = o.addComponent<Label>();
