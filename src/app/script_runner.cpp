@@ -12,6 +12,8 @@
 
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
 
@@ -28,6 +30,11 @@ const char* const kActions[] = {
 // How long a drag without a duration lasts, in seconds.
 const char* const kDefaultDragSeconds = "0.25";
 constexpr double kKmhPerMetrePerSecond = 3.6;
+// Scripts name the player's car by this word, whichever car was spawned.
+const char* const kPlayerName = "Player";
+const char* const kPlayerTag = "Player";
+// How far above and below a teleport's target the ground is looked for.
+constexpr float kGroundSearch = 50.0f;
 
 bool isAction(const std::string& name) {
     for (const char* a : kActions)
@@ -63,6 +70,17 @@ ScriptRunner::ScriptRunner(Engine& engine, AdsService& ads, std::ostream& out, s
     advanceFrame = [this] {
         m_ads.tick(frameSeconds);
         m_engine.frame(frameSeconds);
+    };
+    // Bodies move the same way in a window as headless, so a screenshot script can drive.
+    teleportBody = [](GameObject& o, const glm::vec3& p, const glm::quat& q) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->teleport(p, q);
+        return body != nullptr;
+    };
+    pushBody = [](GameObject& o, float metresPerSecond) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->setVelocity(o.forward() * metresPerSecond);
+        return body != nullptr;
     };
 }
 
@@ -168,6 +186,12 @@ class ScriptRunner::Call {
         return *s;
     }
     GameObject& object(const std::string& name) {
+        if (name == kPlayerName) {
+            GameObject* car = scene().findWithTag(kPlayerTag);
+            if (!car)
+                throw scriptError("no player's car (an object tagged Player) in scene " + scene().name());
+            return *car;
+        }
         GameObject* o = scene().find(name);
         if (!o) throw scriptError("no object named '" + name + "' in scene " + scene().name());
         return *o;
@@ -436,17 +460,50 @@ void runSetField(Call& c) {
     f.set(c.firstActive(d), v);
 }
 
-void runTeleport(Call& c) {
-    GameObject& o = c.object(c.w[1]);
-    const glm::vec3 p(c.singleNumber(c.w[2]), c.singleNumber(c.w[3]), c.singleNumber(c.w[4]));
-    const glm::quat q = c.w.size() > 5
-                            ? glm::angleAxis(glm::radians(c.singleNumber(c.w[5])), glm::vec3(0, 1, 0))
-                            : o.rotation();
+void place(Call& c, GameObject& o, const glm::vec3& p, const glm::quat& q) {
     auto& teleportBody = c.runner().teleportBody;
     if (!teleportBody || !teleportBody(o, p, q)) {
         o.setPosition(p);
         o.setRotation(q);
     }
+}
+
+// The height of the ground under `at`, not counting `o`'s own body; `at.y` where there is none.
+float groundBelow(Call& c, GameObject& o, const glm::vec3& at) {
+    auto* world = c.scene().findService<PhysicsWorld>();
+    if (!world) return at.y;
+    RaycastOptions options;
+    options.ignore = o.getComponent<RigidBody>();
+    const auto hit =
+        world->raycast(at + glm::vec3(0, kGroundSearch, 0), {0, -1, 0}, 2 * kGroundSearch, options);
+    return hit ? hit->point.y : at.y;
+}
+
+// NAME goes BACK metres behind OBJECT along its forward axis, facing the same way, on the ground.
+void teleportToObject(Call& c, GameObject& o) {
+    const GameObject& target = c.object(c.w[2]);
+    const float back = c.w.size() > 3 ? c.singleNumber(c.w[3]) : 0.0f;
+    glm::vec3 forward = target.forward();
+    forward.y = 0.0f;
+    // An object looking straight up or down has no way along the ground: take the map's +Z.
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    glm::vec3 p = target.position() - forward * back;
+    p.y = groundBelow(c, o, p);
+    place(c, o, p, glm::angleAxis(std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0)));
+}
+
+void runTeleport(Call& c) {
+    GameObject& o = c.object(c.w[1]);
+    // Two or three words after the command name an object; four or five are coordinates.
+    if (c.w.size() <= 4) {
+        teleportToObject(c, o);
+        return;
+    }
+    const glm::vec3 p(c.singleNumber(c.w[2]), c.singleNumber(c.w[3]), c.singleNumber(c.w[4]));
+    const glm::quat q = c.w.size() > 5
+                            ? glm::angleAxis(glm::radians(c.singleNumber(c.w[5])), glm::vec3(0, 1, 0))
+                            : o.rotation();
+    place(c, o, p, q);
 }
 
 void runPush(Call& c) {
@@ -511,7 +568,7 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"expect-notice", "expect-notice \"TEXT\"", 1, 1, runExpectNotice},
     {"load-scene", "load-scene N", 1, 1, runLoadScene},
     {"print", "print TYPE FIELD", 2, 2, runPrint},
-    {"teleport", "teleport NAME X Y Z [YAW]", 4, 5, runTeleport},
+    {"teleport", "teleport NAME X Y Z [YAW] | teleport NAME OBJECT [BACK]", 2, 5, runTeleport},
     {"push", "push NAME KMH", 2, 2, runPush},
     {"ad", "ad complete|skip|fail", 1, 1, runAd},
     {"expect-ad", "expect-ad shown|none", 1, 1, runExpectAd},

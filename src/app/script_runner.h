@@ -28,9 +28,10 @@ class ScriptRunner {
     std::function<void()> advanceFrame;
     /// Saves a picture of the screen; null when nothing is drawn (headless).
     std::function<bool(const std::string& file, std::string& error)> screenshot;
-    /// Moves an object's physics body, if it has one (returns false otherwise).
+    /// Moves an object's physics body, if it has one (returns false otherwise); by default the
+    /// object's RigidBody.
     std::function<bool(GameObject&, const glm::vec3&, const glm::quat&)> teleportBody;
-    /// Sets a body's speed along its forward axis in m/s, if it has one.
+    /// Sets a body's speed along its forward axis in m/s, if it has one (by default the RigidBody).
     std::function<bool(GameObject&, float)> pushBody;
     /// Clicks the window at a point in its pixels, taken by the next frame; null headless.
     std::function<void(glm::vec2)> click;

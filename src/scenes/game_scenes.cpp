@@ -27,6 +27,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
+#include "world/speed_cams.h"
 
 namespace gd {
 
@@ -91,6 +92,7 @@ void registerGameTypes(Engine& engine) {
     t.add<discanv>("discanv");
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
+    t.add<SpeedCams>("SpeedCams");
 }
 
 void registerGameScenes(Engine& engine) {

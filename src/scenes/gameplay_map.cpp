@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/ui/widgets.h"
 #include "scenes/meshes.h"
 #include "scenes/textures.h"
 
@@ -128,7 +129,33 @@ void buildRepairPoint(Scene& scene, const glm::vec3& at) {
          flat("RepairSign", {0.98f, 0.62f, 0.12f, 1}));
 }
 
-void buildSpeedCameraPole(Scene& scene, int n, const glm::vec3& at) {
+// A round speed-limit sign facing the drivers who come up the straight: a red rim round a white
+// face, the limit in black on it.
+void addSpeedLimitSign(Scene& scene, GameObject& pole, int limit) {
+    constexpr float kSignHeight = 3.1f;
+    constexpr float kRimRadius = 0.65f;
+    constexpr float kFaceRadius = 0.5f;
+    constexpr int kSegments = 32;
+    GameObject& sign = scene.createObject("SpeedLimitSign", &pole);
+    sign.setLocalPosition({0, kSignHeight, -0.15f});
+    // The meshes' discs face along X: turned a quarter, they face the oncoming car.
+    GameObject& disc = scene.createObject("Disc", &sign);
+    disc.setLocalEulerDegrees({0, 90, 0});
+    auto rim = std::make_shared<Mesh>();
+    meshes::addCylinder(*rim, {0, 0, 0}, kRimRadius, 0.04f, kSegments);
+    part(scene, disc, "Rim", rim, flat("SignRim", {0.85f, 0.08f, 0.08f, 1}));
+    auto face = std::make_shared<Mesh>();
+    meshes::addCylinder(*face, {0, 0, 0}, kFaceRadius, 0.06f, kSegments);
+    part(scene, disc, "Face", face, flat("SignFace", {0.97f, 0.97f, 0.97f, 1}));
+    GameObject& number = scene.createObject("Limit", &sign);
+    number.setLocalPosition({0, 0, -0.04f});
+    auto& text = number.addComponent<TextMesh>();
+    text.text = std::to_string(limit);
+    text.color = {0.05f, 0.05f, 0.05f, 1};
+    text.characterSize = limit >= 100 ? 0.42f : 0.55f;  // three digits stay inside the face
+}
+
+void buildSpeedCameraPole(Scene& scene, int n, const glm::vec3& at, int limit) {
     GameObject& p = group(scene, ("SpeedCamPole" + std::to_string(n)).c_str(), at);
     auto pole = std::make_shared<Mesh>();
     meshes::addCylinderY(*pole, {0, 0, 0}, 0.12f, 4.5f, 8);
@@ -137,6 +164,7 @@ void buildSpeedCameraPole(Scene& scene, int n, const glm::vec3& at) {
          flat("CameraBox", {0.95f, 0.8f, 0.1f, 1}));
     part(scene, p, "Lens", boxAt({0.3f, 0.25f, 0.05f}, {0, 4.6f, -0.42f}),
          flat("CameraLens", {0.05f, 0.05f, 0.08f, 1}, 0.95f));
+    addSpeedLimitSign(scene, p, limit);
 }
 
 // The town along the back straight: blocks of buildings on both sides.
@@ -243,9 +271,16 @@ map::SeasonMaterials buildMapLook(Scene& scene, float y, float z0, float z1, flo
     buildCarWash(scene, {-24, y, z0 + 320});
     buildFuelStation(scene, {-30, y, z0 + 440});
     buildRepairPoint(scene, {24, y, z0 + 260});
+    // The cameras up the straight, slowest first: a drive from the start meets the 80 soon, at
+    // a speed any car reaches there at full throttle.
+    struct CameraPole {
+        float z;
+        int limit;
+    };
+    const CameraPole poles[] = {{z0 + 400.0f, 80}, {0.0f, 140}, {z1 - 500.0f, 200}};
     int pole = 0;
-    for (float z : {z0 + 700.0f, 0.0f, z1 - 500.0f})
-        buildSpeedCameraPole(scene, ++pole, {roadWidth * 0.5f + 2.0f, y, z});
+    for (const CameraPole& c : poles)
+        buildSpeedCameraPole(scene, ++pole, {roadWidth * 0.5f + 2.0f, y, c.z}, c.limit);
 
     // The scatter is drawn in this order, so the town and the trees stand where they always have.
     buildTown(scene, rnd, y, r, roadWidth);

@@ -19,6 +19,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/driving_cameras.h"
 #include "scenes/driving_controls.h"
 #include "scenes/driving_small.h"
 #include "scenes/driving_views.h"
@@ -239,6 +240,7 @@ void buildGameplayScene(Scene& scene) {
     addCabinLights(scene, hud);
     addTopRow(scene, hud, vcam);
     addHudGroups(scene, hud);
+    addSpeedCameras(scene, hud);
     addEnterExitNotice(scene);
     addDrivingViews(scene);
     addDriverControls(scene, gameSounds());

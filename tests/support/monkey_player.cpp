@@ -8,6 +8,7 @@
 #include "garage/car_select_menu.h"
 #include "platform/ui/widgets.h"
 #include "state/cash.h"
+#include "world/speed_cams.h"
 
 namespace gd::test {
 
@@ -57,6 +58,40 @@ std::string seconds(int frames) {
     s << frames * kFrameSeconds;
     return s.str();
 }
+
+// The speed cameras' bands, by the wallet operation each pass must call: kept apart from the
+// game's own table, like the amounts above.
+struct CameraBand {
+    bool SpeedCams::*flag;
+    float lower;
+    float upper;
+    const char* own;
+    const char* faster;
+};
+constexpr CameraBand kCameraBands[] = {
+    {&SpeedCams::speedcam_80, 80.0f, 140.0f, "Add500", "Add1000"},
+    {&SpeedCams::speedcam_140, 140.0f, 200.0f, "Add1000", "Add2000"},
+    {&SpeedCams::speedcam_200, 200.0f, 250.0f, "Add2000", "Add3000"},
+};
+
+// Rides on a camera volume and judges each pass the camera judges (same step, same speed), so
+// the ledger knows what the camera must have paid.
+class CameraEye final : public ComponentT<CameraEye> {
+  public:
+    std::function<void(const std::string& op)> paid;
+    void onTriggerEnter(Collider&) override {
+        const auto* cam = gameObject().getComponent<SpeedCams>();
+        const auto* car = scene().first<VehicleController>();
+        if (!cam || !car || !paid) return;
+        for (const CameraBand& b : kCameraBands) {
+            if (!(cam->*b.flag)) continue;
+            if (car->speed > b.lower && car->speed < b.upper)
+                paid(b.own);
+            else if (car->speed > b.upper)
+                paid(b.faster);
+        }
+    }
+};
 
 std::string plateText(std::mt19937_64& rng) {
     static const char kChars[] = "ABCDEFGHJKLMNPRSTUVWXYZ0123456789 -";
@@ -265,8 +300,20 @@ void MonkeyPlayer::applyOperation(const std::string& op) {
         }
 }
 
+void MonkeyPlayer::watchCameras() {
+    if (!m_game->engine.activeScene()) return;
+    for (SpeedCams* cam : m_game->scene().all<SpeedCams>())
+        if (!cam->gameObject().getComponent<CameraEye>())
+            cam->gameObject().addComponent<CameraEye>().paid = [this](const std::string& op) {
+                applyOperation(op);
+            };
+}
+
 void MonkeyPlayer::run(const std::string& line) {
     m_trail.push_back(line);
+    // A drive reaches a camera only well after its scene has loaded, so eyes put on the cameras
+    // before each line see every pass.
+    watchCameras();
     while (m_trail.size() > kTrailLines) m_trail.pop_front();
     const int code = m_game->script(line);
     if (code != 0) {
