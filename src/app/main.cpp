@@ -15,7 +15,6 @@
 #include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "platform/os/message_box.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
 
@@ -135,19 +134,6 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
     return std::make_unique<gd::SaveStore>();
 }
 
-void moveBodiesFromScripts(gd::ScriptRunner& runner) {
-    runner.teleportBody = [](gd::GameObject& o, const glm::vec3& p, const glm::quat& q) {
-        auto* body = o.getComponent<gd::RigidBody>();
-        if (body) body->teleport(p, q);
-        return body != nullptr;
-    };
-    runner.pushBody = [](gd::GameObject& o, float metresPerSecond) {
-        auto* body = o.getComponent<gd::RigidBody>();
-        if (body) body->setVelocity(o.forward() * metresPerSecond);
-        return body != nullptr;
-    };
-}
-
 // Plays headless until the frame count is reached or the process is asked to stop.
 void playHeadless(gd::Engine& engine, gd::AdsService& ads, gd::SaveStore& store, gd::NoticeBoard& notices,
                   long frames) {
@@ -196,7 +182,6 @@ int main(int argc, char** argv) {
         } else if (!opt.script.empty()) {
             gd::ScriptRunner runner(engine, ads, std::cout, std::cerr);
             runner.notices = &notices;
-            moveBodiesFromScripts(runner);
             code = runner.run(opt.scriptText, opt.script);
         } else {
             playHeadless(engine, ads, *store, notices, opt.frames);

@@ -31,16 +31,6 @@ struct Game {
         engine.log().setSink([](std::string_view) {});
         registerGameTypes(engine);
         registerGameScenes(engine);
-        runner.teleportBody = [](GameObject& o, const glm::vec3& p, const glm::quat& q) {
-            auto* body = o.getComponent<RigidBody>();
-            if (body) body->teleport(p, q);
-            return body != nullptr;
-        };
-        runner.pushBody = [](GameObject& o, float metresPerSecond) {
-            auto* body = o.getComponent<RigidBody>();
-            if (body) body->setVelocity(o.forward() * metresPerSecond);
-            return body != nullptr;
-        };
     }
     /// Opens a scene as the game does at start-up, then runs its first frame.
     void open(int buildIndex = 0) {
