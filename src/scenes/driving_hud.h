@@ -9,7 +9,7 @@ class GameObject;
 class Scene;
 
 /// The rows of the options panel, one per setting, top to bottom.
-enum class OptionRow { SpeedUnits, ControlScheme, Pedals, Gearbox, FrameTime };
+enum class OptionRow { SpeedUnits, ControlScheme, Pedals, Gearbox, FrameTime, Season };
 
 /// A row of the options panel ("OptionsPanel"): a caption on the left; the row's controls go on
 /// its right half (x from 0 to 440, centred on y 0, 90 high). Returns the row, named `name`.

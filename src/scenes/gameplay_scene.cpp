@@ -187,6 +187,8 @@ void addHudGroups(Scene& scene, GameObject& hud) {
     ui::group(scene, hud, "Gauges", {{0.5f, 0}, {0, kGaugesSize.y / 2}, kGaugesSize});
     ui::layer(scene, hud, "CustomizationMenu");
     ui::layer(scene, hud, "Interact");
+    // The world's panels (jobs, refill, wash, unlocks): over the HUD, under the menus.
+    ui::canvas(scene, "WorldCanvas", 3);
     // Over every other canvas: the pause menu opens it.
     GameObject& menus = ui::canvas(scene, "OptionsCanvas", 6);
     GameObject& options = ui::panel(scene, menus, "OptionsPanel", {{0.5f, 0.5f}, {0, 0}, kOptionsSize});
