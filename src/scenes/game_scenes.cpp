@@ -11,8 +11,11 @@
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
+#include "hud/dashboard_inputs.h"
+#include "hud/dashboard_speed_text.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
+#include "hud/speed_unit_setting.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -69,6 +72,10 @@ void registerGameTypes(Engine& engine) {
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
     t.add<DashboardDisplay>("DashboardDisplay");
+    t.add<DashboardInputs>("DashboardInputs");
+    t.add<SpeedTextAnchor>("SpeedTextAnchor");
+    t.add<SpeedUnitSetting>("SpeedUnitSetting");
+    t.add<MobileControlScheme>("MobileControlScheme");
 }
 
 void registerGameScenes(Engine& engine) {

@@ -19,6 +19,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/driving_dashboard.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
 #include "scenes/textures.h"
@@ -237,6 +238,7 @@ void buildGameplayScene(Scene& scene) {
     addTopRow(scene, hud, vcam);
     addHudGroups(scene, hud);
     addEnterExitNotice(scene);
+    addDrivingDashboard(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
