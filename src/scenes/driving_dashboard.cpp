@@ -80,8 +80,8 @@ std::shared_ptr<Texture> dialFace(const Scale& s) {
         const float k = std::round(a / minorStep);
         const float off = std::fabs(a - k * minorStep) * kPi / 180.0f * r;
         const bool major = static_cast<int>(k) % (s.minors + 1) == 0;
-        if (major && r > 0.7f && r < 0.9f && off < 0.018f) return glm::vec4(1.0f);
-        if (!major && r > 0.79f && r < 0.9f && off < 0.009f) return {0.8f, 0.82f, 0.86f, 1.0f};
+        if (major && r > 0.76f && r < 0.9f && off < 0.018f) return glm::vec4(1.0f);
+        if (!major && r > 0.83f && r < 0.9f && off < 0.009f) return {0.8f, 0.82f, 0.86f, 1.0f};
         return face;
     });
 }
@@ -124,7 +124,7 @@ void addPictures(Scene& scene) {
     auto& pictures = scene.service<UiPictures>();
     // 1000 rpm a mark: the needle turns one degree per 28 rpm.
     pictures.addPainted("DialRPM", [] { return dialFace({1000.0f / 28.0f, 8, 1, 6000.0f / 28.0f}); });
-    pictures.addPainted("DialSpeed", [] { return dialFace({30.0f, 10, 2, -1.0f}); });
+    pictures.addPainted("DialSpeed", [] { return dialFace({20.0f, 14, 1, -1.0f}); });
     pictures.addPainted("DialTurbo", [] { return dialFace({90.0f, 4, 1, -1.0f}); });
     pictures.addPainted("DialNOS", [] { return dialFace({67.5f, 5, 0, -1.0f}); });
     pictures.addPainted("DialHeat", [] {
@@ -150,12 +150,12 @@ GameObject& picture(Scene& scene, GameObject& parent, const std::string& name, c
 GameObject& dial(Scene& scene, GameObject& parent, const std::string& name, const ui::Place& place,
                  const std::string& face, const std::vector<std::string>& numbers, float step) {
     GameObject& d = picture(scene, parent, name, place, face);
-    const float radius = place.size.x * 0.29f;
+    const float radius = place.size.x * 0.32f;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const float a = (kScaleStart + step * static_cast<float>(i)) * kPi / 180.0f;
         ui::label(scene, d, "Mark" + numbers[i],
                   {{0.5f, 0.5f}, radius * glm::vec2(std::sin(a), std::cos(a)), {60, 34}}, numbers[i],
-                  place.size.x * 0.09f);
+                  place.size.x * 0.082f);
     }
     return picture(scene, d, name + "Needle", {{0.5f, 0.5f}, {0, 0}, place.size}, "DialNeedle");
 }
@@ -167,25 +167,25 @@ void addBigDials(Scene& scene, GameObject& gauges, DashboardDisplay& dash, Dashb
     const glm::vec2 rpmAt{-kDialCentreX, kDialCentreY}, kmhAt{kDialCentreX, kDialCentreY};
     std::vector<std::string> rpm, kmh;
     for (int i = 0; i <= 7; ++i) rpm.push_back(std::to_string(i));
-    for (int i = 0; i <= 270; i += 30) kmh.push_back(std::to_string(i));
+    for (int i = 0; i <= 240; i += 40) kmh.push_back(std::to_string(i));
     GameObject& rpmNeedle = dial(scene, gauges, "RPMDial", {{0.5f, 0}, rpmAt, {kBigDial, kBigDial}},
                                  "DialRPM", rpm, 1000.0f / 28.0f);
     GameObject& kmhNeedle =
-        dial(scene, gauges, "SpeedDial", {{0.5f, 0}, kmhAt, {kBigDial, kBigDial}}, "DialSpeed", kmh, 30.0f);
+        dial(scene, gauges, "SpeedDial", {{0.5f, 0}, kmhAt, {kBigDial, kBigDial}}, "DialSpeed", kmh, 40.0f);
     in.RPMNeedle = ObjectRef(rpmNeedle);
     in.KMHNeedle = ObjectRef(kmhNeedle);
     // The readouts go over the needles, in the dials' open lower half.
     GameObject& rpmDial = *rpmNeedle.parent();
-    ui::label(scene, rpmDial, "RPMCaption", {{0.5f, 0.5f}, {0, 42}, {160, 30}}, "x1000 rpm", 22,
+    ui::label(scene, rpmDial, "RPMCaption", {{0.5f, 0.5f}, {0, 40}, {160, 30}}, "x1000 rpm", 22,
               TextAlign::Center, kCaption);
     dash.RPMLabel =
-        labelRef(ui::label(scene, rpmDial, "RPMLabel", {{0.5f, 0.5f}, {0, -48}, {170, 44}}, "0", 36));
+        labelRef(ui::label(scene, rpmDial, "RPMLabel", {{0.5f, 0.5f}, {0, -100}, {120, 44}}, "0", 36));
     GameObject& rec =
-        ui::label(scene, rpmDial, "recordingLabel", {{0.5f, 0.5f}, {0, -104}, {160, 32}}, "", 24);
+        ui::label(scene, rpmDial, "recordingLabel", {{0.5f, 0.5f}, {0, -40}, {150, 30}}, "", 24);
     rec.hide();
     dash.recordingLabel = labelRef(rec);
     GameObject& kmhDial = *kmhNeedle.parent();
-    dash.KMHLabel = labelRef(ui::label(scene, kmhDial, "KMHLabel", {{0.5f, 0.5f}, {0, -58}, {170, 96}}, "0",
+    dash.KMHLabel = labelRef(ui::label(scene, kmhDial, "KMHLabel", {{0.5f, 0.5f}, {0, -92}, {120, 96}}, "0",
                                        40, TextAlign::Center));
 }
 
@@ -208,7 +208,7 @@ GameObject& lamp(Scene& scene, GameObject& parent, const std::string& name, glm:
                : ui::panel(scene, parent, name, {{0.5f, 0}, at, size}, DashboardDisplay::kWarningDark);
     o.getComponent<Image>()->raycastTarget = false;
     if (!framed) o.getComponent<Image>()->cornerRadius = 10.0f;
-    ui::label(scene, o, "Caption", {{0.5f, 0.5f}, {0, 0}, size}, caption, 20, TextAlign::Center)
+    ui::label(scene, o, "Caption", {{0.5f, 0.5f}, {0, 0}, size}, caption, 18, TextAlign::Center)
         .getComponent<Label>()
         ->bold = true;
     return o;
@@ -228,7 +228,7 @@ void addCentreColumn(Scene& scene, GameObject& gauges, DashboardDisplay& dash, D
         ObjectRef(smallDial(scene, gauges, "TurboGauge", -92, "DialTurbo", "TURBO", in.TurboNeedle));
     in.NOSGauge = ObjectRef(smallDial(scene, gauges, "NOSGauge", 0, "DialNOS", "NOS", in.NOSNeedle));
     in.HeatGauge = ObjectRef(smallDial(scene, gauges, "HeatGauge", 92, "DialHeat", "TEMP", in.HeatNeedle));
-    const glm::vec2 lampSize{62, 38};
+    const glm::vec2 lampSize{64, 38};
     dash.ABS = imageRef(lamp(scene, gauges, "ABS", {-102, 140}, lampSize, "ABS", true));
     dash.ESP = imageRef(lamp(scene, gauges, "ESP", {-34, 140}, lampSize, "ESP", true));
     dash.Park = imageRef(lamp(scene, gauges, "Park", {34, 140}, lampSize, "(P)", true));
@@ -258,7 +258,7 @@ void addSpeedText(Scene& scene) {
     GameObject& text = scene.createObject("SpeedText");
     text.setTag("SpeedText");
     auto& mesh = text.addComponent<TextMesh>();
-    mesh.characterSize = 0.7f;
+    mesh.characterSize = 0.5f;
     mesh.color = {1.0f, 0.95f, 0.6f, 1.0f};
     text.addComponent<SpeedTextAnchor>().viewer = ObjectRef(scene.find("MainCamera"));
 }
@@ -286,7 +286,9 @@ void addSteerButtons(Scene& scene, MobileControlScheme& scheme) {
 
 void addSettings(Scene& scene, DashboardDisplay& dash) {
     GameObject& units = optionRow(scene, OptionRow::SpeedUnits, "SpeedUnitSetting", "Speed unit");
-    auto& unit = units.addComponent<SpeedUnitSetting>();
+    // The settings live on the HUD's canvas rather than in the hidden panel: they set themselves
+    // up when the scene starts, and scripts reach them.
+    auto& unit = scene.find("Dashboard")->addComponent<SpeedUnitSetting>();
     GameObject& kmh =
         ui::button(scene, units, "KMHBut", {{0.5f, 0.5f}, {110, 0}, {200, 76}}, "KM/H", ui::kButtonOnPanel);
     GameObject& mph =
@@ -297,7 +299,7 @@ void addSettings(Scene& scene, DashboardDisplay& dash) {
     unit.MPHButton = Ref<Button>(&ui::buttonOf(mph));
 
     GameObject& row = optionRow(scene, OptionRow::ControlScheme, "ControlScheme", "Touch steering");
-    auto& scheme = row.addComponent<MobileControlScheme>();
+    auto& scheme = scene.find("Dashboard")->addComponent<MobileControlScheme>();
     GameObject& list = ui::panel(scene, row, "mobileControllers", {{0.5f, 0.5f}, {220, 0}, {440, 76}},
                                  {0.96f, 0.96f, 0.96f, 1});
     list.getComponent<Image>()->cornerRadius = 8.0f;
