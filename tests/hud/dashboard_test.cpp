@@ -240,6 +240,22 @@ TEST(Dashboard, DisplayTypesShowTheirGroups) {
     EXPECT_FALSE(menu->activeSelf());
 }
 
+// With the package's option on, the HUD follows whether the player has a car to drive.
+TEST(Dashboard, HidesWithoutAUsablePlayerCarWhenAsked) {
+    Dash d;
+    d.mgr().hideHUDWithoutPlayerCar = true;
+    d.car().canControl = false;
+    d.g.frames(1);
+    EXPECT_EQ(d.display().displayType, Display::Off);
+    EXPECT_FALSE(d.shown("Gauges"));
+    d.car().canControl = true;
+    d.g.frames(1);
+    EXPECT_EQ(d.display().displayType, Display::Full);
+    d.display().SetDisplayType(Display::Customization);
+    d.g.frames(1);
+    EXPECT_EQ(d.display().displayType, Display::Customization) << "kept while the car is usable";
+}
+
 TEST(Dashboard, SpeedUnitIsSavedAndRestored) {
     Drive mph(1, {{"speedunit", 1}});
     EXPECT_EQ(mph.g.scene().service<VehicleManager>().settings.units, Units::MPH);

@@ -47,7 +47,7 @@ const PadButton kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, "cruise"},
 };
 
-// The pads' kinds by their maker's layout: the HUD names the buttons as the pad in hand does.
+// PlayStation pads apart from the rest, which follow the Xbox layout.
 InputDevice padKind(SDL_JoystickID id) {
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
     if (!pad) return InputDevice::XboxPad;
