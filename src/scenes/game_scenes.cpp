@@ -11,10 +11,13 @@
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
+#include "hud/dashboard_inputs.h"
+#include "hud/dashboard_speed_text.h"
 #include "hud/driver_controls.h"
 #include "hud/rear_view.h"
 #include "hud/return_to_garage.h"
 #include "hud/small_pieces.h"
+#include "hud/speed_unit_setting.h"
 #include "hud/views.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -93,6 +96,10 @@ void registerGameTypes(Engine& engine) {
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
     t.add<SpeedCams>("SpeedCams");
+    t.add<DashboardInputs>("DashboardInputs");
+    t.add<SpeedTextAnchor>("SpeedTextAnchor");
+    t.add<SpeedUnitSetting>("SpeedUnitSetting");
+    t.add<MobileControlScheme>("MobileControlScheme");
 }
 
 void registerGameScenes(Engine& engine) {

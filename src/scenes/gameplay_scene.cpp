@@ -21,6 +21,7 @@
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/driving_cameras.h"
 #include "scenes/driving_controls.h"
+#include "scenes/driving_dashboard.h"
 #include "scenes/driving_small.h"
 #include "scenes/driving_views.h"
 #include "scenes/gameplay_map.h"
@@ -247,6 +248,7 @@ void buildGameplayScene(Scene& scene) {
     addDrivingViews(scene);
     addDriverControls(scene, gameSounds());
     addSmallPieces(scene);
+    addDrivingDashboard(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

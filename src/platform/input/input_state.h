@@ -15,6 +15,9 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};  ///< movement since the last frame
 };
 
+/// A kind of device the player drives with.
+enum class InputDevice { None, Keyboard, Pointer, Touch, XboxPad, PlayStationPad };
+
 /// What the player's devices say this frame, filled by the window (or by a script) before the
 /// frame's updates. Driving reads named actions ("gas", "brake", "handbrake", "left", "right"...),
 /// so keyboard, game controller, on-screen buttons and scripts all drive the same way.
@@ -29,6 +32,7 @@ struct InputState {
     bool pointerPressed = false;  ///< went down this frame
     float scrollWheel = 0.0f;     ///< "Mouse ScrollWheel" axis
     glm::ivec2 screenSize{1920, 1080};
+    InputDevice lastDevice = InputDevice::None;  ///< the device the player used last (kept across frames)
 
     /// How far an action is held (0 when not).
     float action(const std::string& name) const {

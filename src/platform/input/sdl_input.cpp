@@ -51,6 +51,22 @@ const PadButton kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "shiftup"},
 };
 
+// PlayStation pads apart from the rest, which follow the Xbox layout.
+InputDevice padKind(SDL_JoystickID id) {
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
+    if (!pad) return InputDevice::XboxPad;
+    switch (SDL_GameControllerGetType(pad)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return InputDevice::PlayStationPad;
+        default:
+            return InputDevice::XboxPad;
+    }
+}
+
+constexpr float kStickDeadZone = 0.15f;
+
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
     return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
 }
@@ -161,7 +177,13 @@ void SdlInput::handle(const SDL_Event& e, bool typing, std::vector<UiEvent>& ui)
         case SDL_CONTROLLERDEVICEREMOVED:
             padDevice(e.cdevice);
             break;
+        case SDL_CONTROLLERAXISMOTION:
+            // A resting stick drifts a little; only a real push counts as using the pad.
+            if (std::abs(e.caxis.value / 32767.0f) > kStickDeadZone)
+                m_state.lastDevice = padKind(e.caxis.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
+            m_state.lastDevice = padKind(e.cbutton.which);
             for (const auto& b : kPadButtons)
                 if (b.button == e.cbutton.button) press(b.action);
             break;
@@ -179,6 +201,7 @@ void SdlInput::keyDown(const SDL_KeyboardEvent& key, bool typing, std::vector<Ui
         return;
     }
     m_keys.insert(key.keysym.scancode);
+    m_state.lastDevice = InputDevice::Keyboard;
     if (!key.repeat)
         for (const auto& a : actionsForKey(key.keysym.scancode)) press(a);
 }
@@ -197,7 +220,10 @@ void SdlInput::mouseButton(const SDL_MouseButtonEvent& button, std::vector<UiEve
     m_state.pointer = p;
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
     m_state.pointerHeld = down;
-    if (down) pointerDown(p);
+    if (down) {
+        pointerDown(p);
+        m_state.lastDevice = InputDevice::Pointer;
+    }
     ui.push_back({down ? UiEvent::Kind::PointerDown : UiEvent::Kind::PointerUp, 0, p, {}});
 }
 
@@ -207,6 +233,7 @@ void SdlInput::finger(const SDL_TouchFingerEvent& f, std::vector<UiEvent>& ui) {
     auto& touches = m_state.touches;
     auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == slot; });
     if (f.type == SDL_FINGERDOWN) {
+        m_state.lastDevice = InputDevice::Touch;
         if (it == touches.end()) touches.push_back(Touch{slot, p, {0.0f, 0.0f}});
         ui.push_back({UiEvent::Kind::PointerDown, slot, p, {}});
     } else if (f.type == SDL_FINGERMOTION) {
@@ -259,7 +286,7 @@ void SdlInput::endFrame() {
         hold("brake", axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         // A dead zone, then the rest of the stick's travel maps onto 0..1.
         const float x = axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        const float steer = std::max(0.0f, (std::abs(x) - 0.15f) / 0.85f);
+        const float steer = std::max(0.0f, (std::abs(x) - kStickDeadZone) / (1.0f - kStickDeadZone));
         hold(x < 0 ? "left" : "right", steer);
         for (const auto& b : kPadButtons)
             if (SDL_GameControllerGetButton(pad, b.button)) hold(b.action, 1.0f);

@@ -79,6 +79,12 @@ void UiLayout::visit(GameObject& o, const UiBox& parent, int canvas) {
     UiBox box = parent;
     box.rotation = 0.0f;
     if (const UiRect* r = o.getComponent<UiRect>(); r && r->isActiveAndEnabled()) box = placeRect(parent, *r);
+    // An object's scale grows or shrinks its box about the pivot (a bar that fills up).
+    const glm::vec2 scale(o.transform().localScale);
+    if (scale != glm::vec2(1.0f)) {
+        box.min = box.pivot + (box.min - box.pivot) * scale;
+        box.max = box.pivot + (box.max - box.pivot) * scale;
+    }
     m_elements.push_back({&o, box, canvas});
     for (GameObject* ch : o.children()) visit(*ch, box, canvas);
 }

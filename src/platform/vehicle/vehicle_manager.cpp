@@ -47,6 +47,30 @@ void VehicleManager::setControllerType(VehicleSettings::ControllerType type) {
     for (auto& [token, fn] : subscribers) fn();
 }
 
+void VehicleManager::followDevice(InputDevice device) {
+    using T = VehicleSettings::ControllerType;
+    T type = settings.controllerType;
+    switch (device) {
+        case InputDevice::None:
+            return;
+        case InputDevice::Keyboard:
+            type = T::Keyboard;
+            break;
+        // The mouse stands in for a finger on the desktop: it presses the same on-screen controls.
+        case InputDevice::Pointer:
+        case InputDevice::Touch:
+            type = T::Mobile;
+            break;
+        case InputDevice::XboxPad:
+            type = T::XBox360One;
+            break;
+        case InputDevice::PlayStationPad:
+            type = T::PS4;
+            break;
+    }
+    if (type != settings.controllerType) setControllerType(type);
+}
+
 int VehicleManager::subscribeControllerChanged(std::function<void()> fn) {
     const int token = m_nextToken++;
     m_controllerChanged.emplace(token, std::move(fn));
@@ -147,6 +171,10 @@ DrivingInput VehicleManager::stepInput(CarController& car, const DrivingInput& l
         m_state = RecordState::Neutral;
     }
     return live;
+}
+
+void VehicleSettingsProxy::update() {
+    scene().service<VehicleManager>().followDevice(engine().input().lastDevice);
 }
 
 void VehicleSettingsProxy::describe(TypeBuilder<VehicleSettingsProxy>& t) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "platform/input/input_state.h"
 
 namespace gd {
 
@@ -82,6 +83,9 @@ class VehicleManager final : public SceneService {
     void registerPlayerVehicle(CarController& car, bool canControl, bool engineRunning);
     /// Changes the controller type and tells every subscriber.
     void setControllerType(VehicleSettings::ControllerType type);
+    /// Follows the device the player used last: keys drive as `Keyboard`, a pad as `XBox360One` or
+    /// `PS4` by its kind, a finger or the mouse on the on-screen controls as `Mobile`.
+    void followDevice(InputDevice device);
     /// Subscribes to controller-type changes; returns a token for unsubscribe.
     int subscribeControllerChanged(std::function<void()> fn);
     void unsubscribeControllerChanged(int token);  ///< stops telling `token`
@@ -123,6 +127,8 @@ class VehicleManager final : public SceneService {
 /// reads the service through this small component).
 class VehicleSettingsProxy final : public ComponentT<VehicleSettingsProxy> {
   public:
+    /// Keeps the controller type on the device in use, even while the game is paused.
+    void update() override;
     static void describe(TypeBuilder<VehicleSettingsProxy>& t);
 };
 

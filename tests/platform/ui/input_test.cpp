@@ -162,6 +162,35 @@ TEST_F(InputFixture, TwoFingersAreTwoTouchesForAPinch) {
     EXPECT_EQ(state.touches[0].position, glm::vec2(700, 250));
 }
 
+// The controller type follows the last device used: a press counts, a move or a release does not.
+TEST_F(InputFixture, LastDeviceIsTheOneLastPressed) {
+    EXPECT_EQ(state.lastDevice, InputDevice::None);
+    SDL_Event drift{};
+    drift.type = SDL_CONTROLLERAXISMOTION;
+    drift.caxis.value = 1000;  // a resting stick's drift
+    SDL_Event push = drift;
+    push.caxis.value = 30000;
+    struct Step {
+        SDL_Event event;
+        InputDevice after;
+    };
+    const Step steps[] = {
+        {key(SDL_KEYDOWN, SDL_SCANCODE_W), InputDevice::Keyboard},
+        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), InputDevice::Touch},
+        {key(SDL_KEYUP, SDL_SCANCODE_W), InputDevice::Touch},
+        {padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), InputDevice::XboxPad},  // unknown kind
+        {mouse(SDL_MOUSEMOTION, 10, 10), InputDevice::XboxPad},
+        {mouse(SDL_MOUSEBUTTONDOWN, 10, 10), InputDevice::Pointer},
+        {drift, InputDevice::Pointer},
+        {push, InputDevice::XboxPad},
+    };
+    for (const auto& s : steps) {
+        frame({s.event});
+        frame({});
+        EXPECT_EQ(state.lastDevice, s.after) << s.event.type;
+    }
+}
+
 TEST(GamepadTest, TriggersAreGasAndBrakeAndTheLeftStickSteers) {
     // SDL's virtual controller stands in for a real pad: same mapping path, no device needed.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
