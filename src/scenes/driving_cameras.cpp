@@ -40,10 +40,10 @@ constexpr CameraSite kSites[] = {
     {"SpeedCam200", 3, &SpeedCams::speedcam_200},
 };
 
-// The balance under VIEW, as the garage shows it. The wallet itself sits on an object of its
-// own: hiding the HUD (photo mode, a display type) must not leave a camera without a wallet.
+// The balance under PAUSE, left of the minimap, as the garage shows it. The wallet itself sits on an object
+// of its own: hiding the HUD (photo mode, a display type) must not leave a camera without a wallet.
 void addWallet(Scene& scene, GameObject& hud) {
-    GameObject& money = ui::label(scene, hud, "MoneyText", {{1, 1}, {-230, -170}, {400, 80}}, "0$", 60,
+    GameObject& money = ui::label(scene, hud, "MoneyText", {{1, 1}, {-520, -150}, {360, 80}}, "0$", 60,
                                   TextAlign::Right, ui::kAccent);
     money.getComponent<Label>()->bold = true;
     auto& cash = scene.createObject("Wallet").addComponent<Cash>();

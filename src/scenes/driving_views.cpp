@@ -20,8 +20,8 @@ constexpr float kPauseButtonX = -350.0f;
 constexpr float kPhotoButtonX = -580.0f;
 constexpr glm::vec2 kTopButtonSize{200.0f, 90.0f};
 // The minimap at the right edge under the wallet; round, so its corners show the world.
-constexpr glm::vec2 kMinimapAt{-190.0f, -400.0f};
-constexpr float kMinimapSize = 260.0f;
+constexpr glm::vec2 kMinimapAt{-175.0f, -225.0f};
+constexpr float kMinimapSize = 210.0f;
 constexpr float kMinimapBorder = 6.0f;
 constexpr int kMapPixels = 256;
 constexpr float kMapHeight = 120.0f;       // above every building, under the far plane
@@ -29,7 +29,7 @@ constexpr float kMapHalfSpan = 70.0f;      // metres from the map's centre to it
 constexpr float kMapHeightDamping = 4.0f;  // per second: the map follows a jump or a ramp softly
 constexpr glm::vec2 kIconSize{56.0f, 56.0f};
 // The stopped notice moves left of the minimap, which took its place.
-constexpr glm::vec2 kStoppedAt{-470.0f, -400.0f};
+constexpr glm::vec2 kStoppedAt{-520.0f, -280.0f};
 constexpr float kMenuColumnX = 300.0f;  // from the left edge, clear of the options panel
 constexpr glm::vec2 kMenuButtonSize{360.0f, 110.0f};
 
