@@ -25,7 +25,7 @@ namespace {
 const char* const kActions[] = {
     "gas",    "brake",  "handbrake",     "left",           "right",  "shiftup", "shiftdown", "horn",
     "camera", "lights", "indicatorleft", "indicatorright", "cruise", "nos",     "pause",     "space",
-    "reset",  "siren",  "next",          "previous",       "select", "hazard"};
+    "reset",  "siren",  "next",          "previous",       "select", "hazard",  "help"};
 
 // How long a drag without a duration lasts, in seconds.
 const char* const kDefaultDragSeconds = "0.25";

@@ -124,21 +124,28 @@ ImmediateGui::Command frameStatsLine(const std::deque<double>& frameTimes, const
     return {{6.0f, 6.0f, 560.0f, 24.0f}, line, dev};
 }
 
-// The controls panel (F1), centred on a window of `window` pixels: a title, then a row a control.
+// The controls panel (F1), centred on a window of `window` pixels: a title, then a row a control,
+// in two columns when one would run past the bottom of a short window.
 void addControlsPanel(glm::vec2 window, std::vector<ImmediateGui::Command>& out) {
+    constexpr float kRowH = 30.0f, kMargin = 10.0f, kColumnW = 920.0f, kKeyW = 200.0f;
     const auto& rows = controlsHelp();
-    const float rowH = 30.0f;
-    const float w = std::min(window.x - 20.0f, 920.0f);
-    const float h = rowH * static_cast<float>(rows.size() + 1) + 24.0f;
+    const auto height = [&](std::size_t perColumn) {
+        return kRowH * static_cast<float>(perColumn + 1) + 24.0f;
+    };
+    const int columns = height(rows.size()) > window.y - 2 * kMargin ? 2 : 1;
+    const std::size_t perColumn =
+        (rows.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
+    const float w = std::min(window.x - 2 * kMargin, kColumnW * static_cast<float>(columns));
+    const float h = height(perColumn);
     const float x = (window.x - w) * 0.5f;
-    float y = std::max(10.0f, (window.y - h) * 0.5f);
-    out.push_back({{x, y, w, h}, {}, GuiStyle{0, {}, TextAlign::Left, false, {0.05f, 0.06f, 0.08f, 0.88f}}});
+    const float top = std::max(kMargin, (window.y - h) * 0.5f);
+    out.push_back(
+        {{x, top, w, h}, {}, GuiStyle{0, {}, TextAlign::Left, false, {0.05f, 0.06f, 0.08f, 0.88f}}});
     GuiStyle title;
     title.fontSize = 24.0f;
     title.bold = true;
     title.align = TextAlign::Center;
-    out.push_back({{x, y + 8.0f, w, rowH}, "Controls", title});
-    y += rowH + 12.0f;
+    out.push_back({{x, top + 8.0f, w, kRowH}, "Controls", title});
     GuiStyle key;
     key.fontSize = 19.0f;
     key.bold = true;
@@ -146,10 +153,12 @@ void addControlsPanel(glm::vec2 window, std::vector<ImmediateGui::Command>& out)
     key.align = TextAlign::Right;
     GuiStyle what;
     what.fontSize = 19.0f;
-    for (const auto& r : rows) {
-        out.push_back({{x + 10.0f, y, 200.0f, rowH}, r.keys, key});
-        out.push_back({{x + 230.0f, y, w - 240.0f, rowH}, r.what, what});
-        y += rowH;
+    const float columnW = w / static_cast<float>(columns);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float cx = x + columnW * static_cast<float>(i / perColumn);
+        const float y = top + kRowH + 12.0f + kRowH * static_cast<float>(i % perColumn);
+        out.push_back({{cx + kMargin, y, kKeyW, kRowH}, rows[i].keys, key});
+        out.push_back({{cx + kKeyW + 30.0f, y, columnW - kKeyW - 40.0f, kRowH}, rows[i].what, what});
     }
 }
 
@@ -239,6 +248,22 @@ class WindowApp {
 
     int playScript() {
         ScriptRunner runner(m_engine, m_ads, m_out, m_err);
+        // The window's devices start each frame afresh, which would drop what the script pressed
+        // or dragged for this frame before the game saw it: keep those beside the devices' own.
+        m_engine.hooks().input = [this] {
+            InputState& in = m_engine.input();
+            const std::vector<std::string> pressed = in.pressedThisFrame;
+            const bool held = in.pointerHeld, down = in.pointerPressed;
+            const glm::vec2 delta = in.pointerDelta;
+            pollInput();
+            for (const auto& a : pressed)
+                if (std::find(in.pressedThisFrame.begin(), in.pressedThisFrame.end(), a) ==
+                    in.pressedThisFrame.end())
+                    in.pressedThisFrame.push_back(a);
+            in.pointerHeld = in.pointerHeld || held;
+            in.pointerPressed = in.pointerPressed || down;
+            in.pointerDelta += delta;
+        };
         runner.advanceFrame = [&] {
             const auto start = Clock::now();
             m_ads.tick(runner.frameSeconds);
@@ -328,10 +353,6 @@ class WindowApp {
         if (e.type == SDL_MOUSEBUTTONDOWN) m_focused = true;
         if (e.type != SDL_KEYDOWN || e.key.repeat || typing()) return false;
         switch (e.key.keysym.scancode) {
-            case SDL_SCANCODE_F1:
-            case SDL_SCANCODE_H:
-                m_showHelp = !m_showHelp;
-                return false;  // also the "help" action
             case SDL_SCANCODE_F3:
                 m_showStats = !m_showStats;
                 return true;
@@ -442,6 +463,9 @@ class WindowApp {
     }
 
     void draw() {
+        // F1 and H raise the "help" action, so a script (`tap help`) opens the panel as a key does.
+        const auto& pressed = m_engine.input().pressedThisFrame;
+        if (std::find(pressed.begin(), pressed.end(), "help") != pressed.end()) m_showHelp = !m_showHelp;
         const ShownAdvert* ad = m_ads.showing();
         if (!ad) return m_view->render(m_engine.activeScene(), overlay());
         const glm::vec2 size(m_view->size());

@@ -84,6 +84,8 @@ const std::vector<ControlHelp>& controlsHelp() {
         {"C", "change camera"},
         {"L", "lights"},
         {"R", "reset the car"},
+        {"Q", "siren on or off (police car)"},
+        {"P / Esc", "pause menu"},
         {"K", "cruise control on or off"},
         {"Shift / Ctrl", "gear up, gear down (manual gearbox)"},
         {"Z / X", "left, right indicator"},
@@ -91,10 +93,11 @@ const std::vector<ControlHelp>& controlsHelp() {
         {"F1 / H", "show or hide this help"},
         {"F11", "full screen"},
         {"F12", "screenshot"},
-        // Two rows for the pad: one would run past the overlay's edge.
-        {"Gamepad", "RT gas, LT brake, left stick steers, A handbrake"},
-        {"", "B horn, Y camera, X lights, D-pad up cruise control"},
-        {"", "LB / RB gear down, up (manual gearbox)"},
+        // Short rows for the pad: the panel may be cut into two columns.
+        {"Gamepad", "RT gas, LT brake, left stick steers"},
+        {"", "A handbrake, B horn, Y camera"},
+        {"", "X lights, D-pad up cruise control"},
+        {"", "LB / RB gear down, up"},
         {"Mouse / touch", "press the buttons on the screen"},
     };
     return rows;
