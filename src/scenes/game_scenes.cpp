@@ -8,6 +8,8 @@
 #include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
 #include "garage/load_car_selected.h"
+#include "garage/paint_but_press.h"
+#include "garage/shop_pages.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/rear_view.h"
@@ -21,6 +23,8 @@
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
+#include "scenes/police_hud.h"
+#include "scenes/shop_look.h"
 #include "state/cash.h"
 
 namespace gd {
@@ -67,6 +71,11 @@ void registerGameTypes(Engine& engine) {
     t.add<CheckPolice>("CheckPolice");
     t.add<ActivateButWithstring>("ActivateButWithstring");
     t.add<SirenTrigger>("SirenTrigger");
+    t.add<PaintButPress>("PaintButPress");
+    t.add<ShopPages>("ShopPages");
+    t.add<LookRestoredMark>("LookRestoredMark");
+    t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
+    t.add<PoliceControlsGate>("PoliceControlsGate");
 }
 
 void registerGameScenes(Engine& engine) {

@@ -6,6 +6,7 @@
 #include "cars/car_catalogue.h"
 #include "cars/car_template.h"
 #include "customisation/car_accessories.h"
+#include "customisation/police_panel.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/load_car_selected.h"
 #include "garage/vehicle_camera.h"
@@ -19,8 +20,11 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "scenes/game_sounds.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
+#include "scenes/police_hud.h"
+#include "scenes/shop_look.h"
 #include "scenes/textures.h"
 #include "scenes/ui_kit.h"
 
@@ -65,12 +69,6 @@ void buildWorld(Scene& scene) {
         r.mesh = meshes::box({0.2f, 2.0f, 1.2f}, {0, 1.5f, 0});
         r.materials = {board};
     }
-}
-
-// The clips are constant data, like the car catalogue: synthesised once, shared by every load.
-const SoundLibrary& gameSounds() {
-    static const SoundLibrary kSounds = SoundLibrary::create();
-    return kSounds;
 }
 
 GameObject& drivingButton(Scene& scene, GameObject& parent, const std::string& name, const ui::Place& place,
@@ -173,6 +171,24 @@ void addTopRow(Scene& scene, GameObject& hud, VehicleCamera& vcam) {
     ui::buttonOf(garageBut).bind(back, "LoadGarage");
 }
 
+// The siren switches, over the handbrake, for a police car only. The car switches its siren on
+// when it is created with its police equipment on, so the off control shows first.
+void addSirenControls(Scene& scene, GameObject& hud) {
+    GameObject& group = ui::group(scene, hud, "SirenControls", {{1, 0}, {-360, 520}, {210, 90}});
+    auto& trigger = group.addComponent<SirenTrigger>();
+    const ui::Place at{{0.5f, 0.5f}, {0, 0}, {210, 90}};
+    GameObject& on = ui::button(scene, group, "sirenon", at, "SIREN ON");
+    GameObject& off = ui::button(scene, group, "sirenoff", at, "SIREN OFF", ui::kAccent);
+    ui::buttonOf(on).bind(trigger, "SirenOn");
+    ui::buttonOf(off).bind(trigger, "SirenOff");
+    // One key for both: only the shown one reacts.
+    for (GameObject* o : {&on, &off}) o->addComponent<ActionShortcut>().action = "siren";
+    on.hide();
+    trigger.sirenon = ObjectRef(on);
+    trigger.sirenoff = ObjectRef(off);
+    scene.createObject("PoliceControlsGate").addComponent<PoliceControlsGate>().controls = ObjectRef(group);
+}
+
 void addEnterExitNotice(Scene& scene) {
     // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
     // the car does not exist yet, so it holds a notice and no control: a button that does nothing
@@ -206,6 +222,7 @@ void buildGameplayScene(Scene& scene) {
     rearView->height = 256;
     rearView->repeat = false;
     LoadCarSelected& spawner = addCarsAndSpawner(scene, spawn, rearView);
+    scene.createObject("SavedLook").addComponent<SavedLookOnSpawn>();
 
     // The driving HUD.
     GameObject& hud = ui::canvas(scene, "DrivingCanvas");
@@ -214,6 +231,7 @@ void buildGameplayScene(Scene& scene) {
     addRearView(scene, hud, rearView);
     addCabinLights(scene, hud);
     addTopRow(scene, hud, vcam);
+    addSirenControls(scene, hud);
     addEnterExitNotice(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
