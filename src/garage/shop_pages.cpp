@@ -29,7 +29,8 @@ void ShopPages::onCloned(const CloneMap& map) {
 }
 
 void ShopPages::describe(TypeBuilder<ShopPages>& t) {
-    for (int k = 1; k <= kMaxPages; ++k) t.op("ShowPage" + std::to_string(k), [k](ShopPages& p) { p.ShowPage(k); });
+    for (int k = 1; k <= kMaxPages; ++k)
+        t.op("ShowPage" + std::to_string(k), [k](ShopPages& p) { p.ShowPage(k); });
     t.field("current", &ShopPages::current);
 }
 

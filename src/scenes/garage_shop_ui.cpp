@@ -42,9 +42,8 @@ void addCategory(Scene& scene, GameObject& panel, ColorChanger& shop, int c) {
     const CategoryNames& names = kCategoryNames[static_cast<std::size_t>(c)];
     const std::string op = names.op;
     const float tabX = (static_cast<float>(c) - 1.5f) * kTabPitch;
-    GameObject& tab =
-        ui::button(scene, panel, "Upgrade" + op + "PanelButton", below(tabX, kTabsY, kTabSize), names.text,
-                   ui::kButtonOnPanel);
+    GameObject& tab = ui::button(scene, panel, "Upgrade" + op + "PanelButton", below(tabX, kTabsY, kTabSize),
+                                 names.text, ui::kButtonOnPanel);
     ui::buttonOf(tab).bind(shop, "Select_Upgrade" + op);
     const float rowY = kFirstLevelY - kLevelPitch * static_cast<float>(c);
     GameObject& text = ui::label(scene, panel, "Upgrade" + op + "LevelText", below(-85, rowY, kLevelTextSize),
@@ -66,8 +65,8 @@ void addCategory(Scene& scene, GameObject& panel, ColorChanger& shop, int c) {
 // The conversion control, and in its place once converted the panel that switches police mode.
 void addPoliceControls(Scene& scene, GameObject& panel, ColorChanger& shop) {
     const int k = shop.slot;
-    GameObject& make = ui::button(scene, panel, n("MakePoliceCar", k) + "But", below(0, kPoliceY, kPoliceSize),
-                                  "MAKE POLICE CAR", ui::kButtonOnPanel);
+    GameObject& make = ui::button(scene, panel, n("MakePoliceCar", k) + "But",
+                                  below(0, kPoliceY, kPoliceSize), "MAKE POLICE CAR", ui::kButtonOnPanel);
     ui::buttonOf(make).bind(shop, "MakePoliceCar");
     GameObject& police =
         ui::panel(scene, panel, "PolicePanel", below(0, kPoliceY, kPoliceSize), {0.05f, 0.1f, 0.3f, 1});
@@ -168,8 +167,9 @@ GameObject& paintjobPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
         // Each tile shows its own picture: the player sees what they are choosing.
         GameObject& b = swatch(scene, p, none ? "NoPaintjob" : n("Paintjob", j), at, {1, 1, 1, 1}, "");
         if (!none) b.getComponent<Image>()->texture = shop.Paintjob[static_cast<std::size_t>(j)];
-        ui::label(scene, b, "Name", {{0.5f, 0}, {0, 18}, {kTile.x, 30}}, kNames[static_cast<std::size_t>(j - 1)],
-                  22, TextAlign::Center, none ? inkOn({1, 1, 1, 1}) : ui::kText);
+        ui::label(scene, b, "Name", {{0.5f, 0}, {0, 18}, {kTile.x, 30}},
+                  kNames[static_cast<std::size_t>(j - 1)], 22, TextAlign::Center,
+                  none ? inkOn({1, 1, 1, 1}) : ui::kText);
         ui::buttonOf(b).bind(shop, none ? "SetNOPaintjob" : n("SetPaintjob", j));
     }
     return p;
@@ -190,8 +190,9 @@ GameObject& ledPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
     GameObject& p = page(scene, pages, "Leds", "LED LIGHTS - FREE");
     for (int j = 1; j <= kLedSets + 1; ++j) {
         const bool none = j > kLedSets;
-        GameObject& b = swatch(scene, p, none ? "NoLed" : n("Led", j), cell(j - 1, 3, {130, 110}, 145, -115, 150),
-                               none ? ui::kButtonOnPanel : ledColor(j), none ? "NONE" : n("LED ", j), 28);
+        GameObject& b =
+            swatch(scene, p, none ? "NoLed" : n("Led", j), cell(j - 1, 3, {130, 110}, 145, -115, 150),
+                   none ? ui::kButtonOnPanel : ledColor(j), none ? "NONE" : n("LED ", j), 28);
         // Every slot's shop names its LED operations as slot 1's.
         ui::buttonOf(b).bind(shop, none ? "SetNOLED" : n("SetCar1Led", j));
     }
@@ -249,15 +250,15 @@ GameObject& hornsPage(Scene& scene, GameObject& pages, ColorChanger& shop, const
 
 // The tabs over the pages, in two rows; each shows its page.
 void addPaintTabs(Scene& scene, GameObject& panel, ShopPages& pages) {
-    static constexpr std::array<const char*, 7> kTabs = {"BODY", "RIMS", "GLASS", "PAINTJOB",
-                                                         "FINISH", "LED", "HORN"};
+    static constexpr std::array<const char*, 7> kTabs = {"BODY",   "RIMS", "GLASS", "PAINTJOB",
+                                                         "FINISH", "LED",  "HORN"};
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         const bool firstRow = i < 4;
         const float x = firstRow ? (static_cast<float>(i) - 1.5f) * kTabPitch
                                  : (static_cast<float>(i) - 5.0f) * kTabPitch;
-        GameObject& tab = ui::button(scene, panel, std::string("PaintTab") + kTabs[i],
-                                     below(x, firstRow ? -140.0f : -195.0f, kPaintTabSize), kTabs[i],
-                                     ui::kButtonOnPanel);
+        GameObject& tab =
+            ui::button(scene, panel, std::string("PaintTab") + kTabs[i],
+                       below(x, firstRow ? -140.0f : -195.0f, kPaintTabSize), kTabs[i], ui::kButtonOnPanel);
         ui::buttonOf(tab).bind(pages, n("ShowPage", static_cast<int>(i) + 1));
         pages.tabs.emplace_back(tab);
     }
@@ -273,14 +274,15 @@ void addTuningControls(Scene& scene, GameObject& tuningPanel, ColorChanger& shop
 GameObject& addAppearancePages(Scene& scene, GameObject& shopObject, ColorChanger& shop,
                                const SoundLibrary& sounds) {
     GameObject& panel = ui::panel(scene, shopObject, "PaintPanel", kPaintPanelPlace);
-    ui::label(scene, panel, "CarName", below(0, -50, {440, 64}), carRecord(shop.slot).name, 46, TextAlign::Left,
-              ui::kAccent);
+    ui::label(scene, panel, "CarName", below(0, -50, {440, 64}), carRecord(shop.slot).name, 46,
+              TextAlign::Left, ui::kAccent);
     ui::label(scene, panel, "Title", below(0, -95, {440, 40}), "PAINT", 30, TextAlign::Left);
     auto& pages = panel.addComponent<ShopPages>();
-    for (GameObject* p : {&colourPage(scene, panel, shop, "Car", "BODY COLOUR"),
-                          &colourPage(scene, panel, shop, "Rims", "RIMS COLOUR"), &tintPage(scene, panel, shop),
-                          &paintjobPage(scene, panel, shop), &finishPage(scene, panel, shop),
-                          &ledPage(scene, panel, shop), &hornsPage(scene, panel, shop, sounds)})
+    for (GameObject* p :
+         {&colourPage(scene, panel, shop, "Car", "BODY COLOUR"),
+          &colourPage(scene, panel, shop, "Rims", "RIMS COLOUR"), &tintPage(scene, panel, shop),
+          &paintjobPage(scene, panel, shop), &finishPage(scene, panel, shop), &ledPage(scene, panel, shop),
+          &hornsPage(scene, panel, shop, sounds)})
         pages.pages.emplace_back(*p);
     addPaintTabs(scene, panel, pages);
     pages.ShowPage(1);

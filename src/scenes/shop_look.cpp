@@ -39,9 +39,9 @@ glm::vec4 shopTint(Tint t) {
     // Alpha carries the tint: the window material blends by it.
     static constexpr std::array<glm::vec4, 4> kTints = {{
         {0, 0, 0, 0},
-        {0.62f, 0.72f, 0.78f, 0.3f},   // clear
-        {0.10f, 0.12f, 0.15f, 0.72f},  // medium
-        {0.01f, 0.01f, 0.012f, 0.96f}, // dark
+        {0.62f, 0.72f, 0.78f, 0.3f},    // clear
+        {0.10f, 0.12f, 0.15f, 0.72f},   // medium
+        {0.01f, 0.01f, 0.012f, 0.96f},  // dark
     }};
     return kTints[static_cast<std::size_t>(t)];
 }

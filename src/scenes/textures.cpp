@@ -157,7 +157,7 @@ constexpr std::uint8_t kDigitSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d,
 bool digitInk(int digit, float x, float y) {
     constexpr float kStroke = 0.22f;
     const std::uint8_t on = kDigitSegments[digit];
-    const bool across = x > 0 && x < 1, left = x >= 0 && x < kStroke, right = x > 1 - kStroke && x <= 1;
+    const bool across = x > 0 && x < 1, left = x >= 0 && x<kStroke, right = x> 1 - kStroke && x <= 1;
     auto row = [&](float at) { return across && std::fabs(y - at) < kStroke / 2; };
     const bool lower = y >= 0 && y < 1, upper = y >= 1 && y <= 2;
     return ((on & 0x01) && row(2 - kStroke / 2)) || ((on & 0x02) && right && upper) ||
@@ -188,8 +188,8 @@ glm::vec3 flames(float u, float v) {
 glm::vec3 camouflage(float u, float v) {
     // Blobs from a few crossed waves: each band of the sum is one of four greens and browns.
     const float x = u * kMetresAlong, y = v * kMetresRound * 2.0f;
-    const float w = std::sin(x * 2.1f + std::sin(y * 1.7f) * 1.5f) + std::sin(y * 2.6f + std::cos(x * 1.3f) * 1.8f) +
-                    0.6f * std::sin((x + y) * 3.7f);
+    const float w = std::sin(x * 2.1f + std::sin(y * 1.7f) * 1.5f) +
+                    std::sin(y * 2.6f + std::cos(x * 1.3f) * 1.8f) + 0.6f * std::sin((x + y) * 3.7f);
     static const glm::vec3 kShades[4] = {
         {0.20f, 0.25f, 0.12f}, {0.36f, 0.40f, 0.20f}, {0.45f, 0.36f, 0.22f}, {0.12f, 0.12f, 0.08f}};
     const int band = std::clamp(static_cast<int>((w + 2.6f) / 1.3f), 0, 3);
@@ -211,7 +211,8 @@ glm::vec3 raceNumber(float u, float v) {
     const float dx = p.x - mid, dy = p.y - 0.3f;
     if (dx * dx + dy * dy < 0.25f * 0.25f) {
         constexpr float kDigitHeight = 0.3f, kDigitWidth = 0.15f;
-        const float gx = (dx + kDigitWidth * 1.1f) / kDigitWidth, gy = (dy + kDigitHeight / 2) / (kDigitHeight / 2);
+        const float gx = (dx + kDigitWidth * 1.1f) / kDigitWidth,
+                    gy = (dy + kDigitHeight / 2) / (kDigitHeight / 2);
         const bool ink = digitInk(2, gx, gy) || digitInk(7, gx - 1.2f, gy);
         return ink ? black : white;
     }
@@ -222,11 +223,16 @@ glm::vec3 raceNumber(float u, float v) {
 
 std::shared_ptr<Texture> paintjob(int k) {
     switch (k) {
-        case 1: return wrap(stripes);
-        case 2: return wrap(flames);
-        case 3: return wrap(camouflage);
-        case 4: return wrap(checks);
-        default: return wrap(raceNumber);
+        case 1:
+            return wrap(stripes);
+        case 2:
+            return wrap(flames);
+        case 3:
+            return wrap(camouflage);
+        case 4:
+            return wrap(checks);
+        default:
+            return wrap(raceNumber);
     }
 }
 
