@@ -34,7 +34,9 @@ namespace {
 std::string n(const char* stem, int k) { return stem + std::to_string(k); }
 
 void buildRoom(Scene& scene) {
-    meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.05f, 0.06f, 0.08f};
+    // Glossy paint mirrors the showroom's bright ceiling and walls, which is what sets it apart
+    // from a matte finish here.
+    meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.5f, 0.52f, 0.58f};
 
     // A showroom: dark walls, a glossy floor, a turntable under the car and strip lights above.
     GameObject& room = scene.createObject("GarageRoom");

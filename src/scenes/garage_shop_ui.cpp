@@ -27,7 +27,7 @@ ui::Place below(float x, float y, glm::vec2 size) { return {{0.5f, 1}, {x, y}, s
 
 // --- The tuning panel ---
 
-constexpr glm::vec2 kTabSize{108, 56};
+constexpr glm::vec2 kTabSize{110, 50};
 constexpr float kTabPitch = 114.0f;
 constexpr float kTabsY = -175.0f;
 constexpr float kFirstLevelY = -250.0f, kLevelPitch = 65.0f;
@@ -36,20 +36,29 @@ constexpr glm::vec2 kBuySize{190, 54};
 constexpr float kPoliceY = -535.0f;
 constexpr glm::vec2 kPoliceSize{440, 74};
 
+// A tab on a panel; the open one is drawn in the accent colour (the selection tint multiplies
+// the face, so it is the accent over the face).
+GameObject& tab(Scene& scene, GameObject& panel, const std::string& name, const ui::Place& at,
+                const std::string& caption) {
+    GameObject& t = ui::button(scene, panel, name, at, caption, ui::kButtonOnPanel);
+    ui::buttonOf(t).selectedColor = glm::vec4(glm::vec3(ui::kAccent) / glm::vec3(ui::kButtonOnPanel), 1);
+    return t;
+}
+
 // A category's tab, its level text and its three buy buttons (only one ever shows: the next
 // level's, once the tab is opened).
 void addCategory(Scene& scene, GameObject& panel, ColorChanger& shop, int c) {
     const CategoryNames& names = kCategoryNames[static_cast<std::size_t>(c)];
     const std::string op = names.op;
     const float tabX = (static_cast<float>(c) - 1.5f) * kTabPitch;
-    GameObject& tab = ui::button(scene, panel, "Upgrade" + op + "PanelButton", below(tabX, kTabsY, kTabSize),
-                                 names.text, ui::kButtonOnPanel);
-    ui::buttonOf(tab).bind(shop, "Select_Upgrade" + op);
+    GameObject& categoryTab =
+        tab(scene, panel, "Upgrade" + op + "PanelButton", below(tabX, kTabsY, kTabSize), names.text);
+    ui::buttonOf(categoryTab).bind(shop, "Select_Upgrade" + op);
     const float rowY = kFirstLevelY - kLevelPitch * static_cast<float>(c);
     GameObject& text = ui::label(scene, panel, "Upgrade" + op + "LevelText", below(-85, rowY, kLevelTextSize),
                                  std::string(names.text) + " - LEVEL 0", 26, TextAlign::Left);
     const auto i = static_cast<std::size_t>(c);
-    shop.PanelButton[i] = ObjectRef(tab);
+    shop.PanelButton[i] = ObjectRef(categoryTab);
     shop.LevelText[i] = ObjectRef(text);
     for (const UpgradeLevel& level : kUpgradeLevels) {
         if (op != level.category) continue;
@@ -160,16 +169,16 @@ GameObject& paintjobPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
     GameObject& p = page(scene, pages, "Paintjobs", "PAINTJOB - FREE");
     static constexpr std::array<const char*, kPaintjobs + 1> kNames = {"STRIPES", "FLAMES", "CAMO",
                                                                        "CHECKS",  "NUMBER", "NONE"};
-    constexpr glm::vec2 kTile{130, 110};
+    constexpr glm::vec2 kTile{130, 84};
     for (int j = 1; j <= kNoPaintjob; ++j) {
         const bool none = j == kNoPaintjob;
-        const ui::Place at = cell(j - 1, 3, kTile, 145, -115, 150);
+        const ui::Place at = cell(j - 1, 3, kTile, 145, -100, 150);
         // Each tile shows its own picture: the player sees what they are choosing.
         GameObject& b = swatch(scene, p, none ? "NoPaintjob" : n("Paintjob", j), at, {1, 1, 1, 1}, "");
         if (!none) b.getComponent<Image>()->texture = shop.Paintjob[static_cast<std::size_t>(j)];
-        ui::label(scene, b, "Name", {{0.5f, 0}, {0, 18}, {kTile.x, 30}},
-                  kNames[static_cast<std::size_t>(j - 1)], 22, TextAlign::Center,
-                  none ? inkOn({1, 1, 1, 1}) : ui::kText);
+        // The name sits under the tile, where no picture fights with it.
+        ui::label(scene, b, "Name", {{0.5f, 0}, {0, -20}, {kTile.x + 10, 30}},
+                  kNames[static_cast<std::size_t>(j - 1)], 22);
         ui::buttonOf(b).bind(shop, none ? "SetNOPaintjob" : n("SetPaintjob", j));
     }
     return p;
@@ -206,7 +215,7 @@ void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChang
     static constexpr std::array<const char*, kHorns> kSounds = {"HIGH", "CLASSIC", "TRUCK", "MUSICAL",
                                                                 "BEEP-BEEP"};
     const std::string k = std::to_string(shop.slot);
-    GameObject& p = ui::group(scene, hornPages, n("HornPage", h), below(0, -150, {440, 300}));
+    GameObject& p = ui::group(scene, hornPages, n("HornPage", h), below(0, -210, {440, 300}));
     ui::label(scene, p, "HornName", below(0, -40, {300, 50}), n("HORN ", h), 40);
     ui::label(scene, p, "HornSound", below(0, -90, {300, 40}), kSounds[static_cast<std::size_t>(h - 1)], 28,
               TextAlign::Center, ui::kAccent);
@@ -256,11 +265,10 @@ void addPaintTabs(Scene& scene, GameObject& panel, ShopPages& pages) {
         const bool firstRow = i < 4;
         const float x = firstRow ? (static_cast<float>(i) - 1.5f) * kTabPitch
                                  : (static_cast<float>(i) - 5.0f) * kTabPitch;
-        GameObject& tab =
-            ui::button(scene, panel, std::string("PaintTab") + kTabs[i],
-                       below(x, firstRow ? -140.0f : -195.0f, kPaintTabSize), kTabs[i], ui::kButtonOnPanel);
-        ui::buttonOf(tab).bind(pages, n("ShowPage", static_cast<int>(i) + 1));
-        pages.tabs.emplace_back(tab);
+        GameObject& pageTab = tab(scene, panel, std::string("PaintTab") + kTabs[i],
+                                  below(x, firstRow ? -140.0f : -195.0f, kPaintTabSize), kTabs[i]);
+        ui::buttonOf(pageTab).bind(pages, n("ShowPage", static_cast<int>(i) + 1));
+        pages.tabs.emplace_back(pageTab);
     }
 }
 

@@ -129,11 +129,14 @@ constexpr float kMetresAlong = 4.4f, kMetresRound = 2.4f;
 // A wrap picture from `colour(u, v)`, u and v as the body wrap has them.
 template <class Colour>
 std::shared_ptr<Texture> wrap(Colour colour) {
-    return paint(kWrapWidth, kWrapHeight, [&](int x, int y) {
+    auto t = paint(kWrapWidth, kWrapHeight, [&](int x, int y) {
         // Rows run from the top, and v = 0 is the picture's bottom.
         return solid(colour((static_cast<float>(x) + 0.5f) / kWrapWidth,
                             1.0f - (static_cast<float>(y) + 0.5f) / kWrapHeight));
     });
+    // The tail sits at u = 0 and the nose at u = 1: wrapping would tint each with the other.
+    t->repeat = false;
+    return t;
 }
 
 // Where a side shows a point: a side's own picture coordinates in metres, x towards the nose
