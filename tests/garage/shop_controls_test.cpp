@@ -8,6 +8,7 @@
 #include "customisation/police_panel.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ui_kit.h"
 #include "support/game_harness.h"
 
 using namespace gd;
@@ -168,6 +169,79 @@ TEST(SharedCarMaterials, ADriveWithoutTheGarageRestoresTheSavedLookThroughTheSlo
     EXPECT_TRUE(carMaterials(g.engine, 4).restored);
     g.open(1);  // a second drive in the same run does not restore over the live look again
     EXPECT_FALSE(g.scene().find("SavedLook/SavedLook4"));
+}
+
+}  // namespace
+
+namespace {
+
+// PAINT and TUNING share the place of the information panel: one of the three shows at a time,
+// and leaving the slot closes the pages.
+TEST(ShopPanels, OnePanelOpensAtATimeAndTheTabsTurnThePages) {
+    Game g;
+    g.open(0);
+    EXPECT_EQ(g.script(R"(
+press OpenCloseTuningCarPanel
+wait 0.5
+press OpenClosePaintPanel
+expect-shown ColorChanger1/PaintPanel
+expect-hidden TuningPanel1
+expect-hidden CarInfo1
+expect-shown ColorChanger1/CarColors
+press ShowPage4
+expect-shown ColorChanger1/Paintjobs
+expect-hidden ColorChanger1/CarColors
+press ShowPage7
+expect-shown ColorChanger1/HornPage1
+press NextHorn2
+expect-shown ColorChanger1/HornPage2
+expect-hidden ColorChanger1/HornPage1
+press BackHorn1
+expect-shown ColorChanger1/HornPage1
+press OpenCloseTuningCarPanel
+expect-hidden ColorChanger1/PaintPanel
+expect-shown TuningPanel1
+press OpenClosePaintPanel
+expect-hidden TuningPanel1
+press OpenClosePaintPanel
+expect-hidden ColorChanger1/PaintPanel
+expect-shown CarInfo1
+press OpenClosePaintPanel
+set locked2 int 1
+press Next2Vehicle
+frames 2
+press Back1Vehicle
+frames 2
+expect-hidden ColorChanger1/PaintPanel
+expect-shown CarInfo1
+)"),
+              0)
+        << g.err.str();
+}
+
+// The siren switches show on the driving screen only for a car whose police equipment is on;
+// the car starts with its siren on, so the off switch shows first.
+TEST(SirenControls, ShowOnlyForAPoliceCarOffSwitchFirst) {
+    for (const int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        Game g;
+        g.store->SetInt("carsel", 2);
+        g.store->SetInt("Car2Police", 1);
+        g.store->SetInt("Car2PoliceActive", active);
+        g.open(1);
+        g.frames(2);
+        GameObject* controls = g.scene().find("SirenControls");
+        ASSERT_TRUE(controls);
+        EXPECT_EQ(controls->activeInHierarchy(), active == 1);
+        if (!active) continue;
+        auto* trigger = controls->getComponent<SirenTrigger>();
+        ASSERT_TRUE(trigger);
+        ASSERT_TRUE(trigger->sirenon.get() && trigger->sirenoff.get());
+        EXPECT_TRUE(trigger->sirenoff.get()->activeInHierarchy());
+        EXPECT_FALSE(trigger->sirenon.get()->activeInHierarchy());
+        EXPECT_TRUE(ui::buttonOf(*trigger->sirenon.get()).boundTo("SirenOn"));
+        EXPECT_TRUE(ui::buttonOf(*trigger->sirenoff.get()).boundTo("SirenOff"));
+    }
 }
 
 }  // namespace
