@@ -73,7 +73,7 @@ void registerGameTypes(Engine& engine) {
     t.add<SirenTrigger>("SirenTrigger");
     t.add<PaintButPress>("PaintButPress");
     t.add<ShopPages>("ShopPages");
-    t.add<LookRestoredMark>("LookRestoredMark");
+    t.add<ShopStartUp>("ShopStartUp");
     t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
     t.add<PoliceControlsGate>("PoliceControlsGate");
 }

@@ -16,7 +16,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
-#include "scenes/game_sounds.h"
 #include "scenes/garage_shop_ui.h"
 #include "scenes/meshes.h"
 #include "scenes/shop_look.h"
@@ -135,9 +134,9 @@ void addTuning(GarageParts& g, int k) {
     rect.size = {0, 0};
     ColorChanger& shop = addColorChanger(shopObj, k);
     dressShop(shop, g.scene.engine());
-    shopObj.addComponent<LookRestoredMark>().slot = k;
+    shopObj.addComponent<ShopStartUp>().slot = k;
     addTuningControls(g.scene, tuningPanel, shop);
-    GameObject& paintPanel = addAppearancePages(g.scene, shopObj, shop, gameSounds());
+    GameObject& paintPanel = addAppearancePages(g.scene, shopObj, shop);
 
     // PAINT rides on the TUNING control, so it shows exactly when TUNING does.
     GameObject& paintBut =

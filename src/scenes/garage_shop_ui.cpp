@@ -10,7 +10,6 @@
 #include "customisation/police_panel.h"
 #include "garage/shop_pages.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/sound_library.h"
 #include "platform/core/scene.h"
 #include "scenes/shop_look.h"
 #include "scenes/ui_kit.h"
@@ -210,8 +209,7 @@ GameObject& ledPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
 
 // One horn's page: its name, the marker of the chosen horn, the choose or buy control, and the
 // arrows to the neighbouring pages, which also turn the page.
-void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChanger& shop, int h,
-              const SoundLibrary& sounds) {
+void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChanger& shop, int h) {
     static constexpr std::array<const char*, kHorns> kSounds = {"HIGH", "CLASSIC", "TRUCK", "MUSICAL",
                                                                 "BEEP-BEEP"};
     const std::string k = std::to_string(shop.slot);
@@ -240,7 +238,6 @@ void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChang
     // hangs beside the pages, so it sounds while the page it belongs to is being turned to.
     GameObject& preview = scene.createObject(n("Horn", h), &hornPages);
     auto& source = preview.addComponent<AudioSource>();
-    source.clip = sounds.horns[static_cast<std::size_t>(h - 1)];
     source.playOnAwake = false;
     const auto i = static_cast<std::size_t>(h);
     shop.Horn[i] = ObjectRef(preview);
@@ -249,10 +246,10 @@ void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChang
     turner.pages.emplace_back(p);
 }
 
-GameObject& hornsPage(Scene& scene, GameObject& pages, ColorChanger& shop, const SoundLibrary& sounds) {
+GameObject& hornsPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
     GameObject& p = page(scene, pages, "Horns", "HORN");
     auto& turner = p.addComponent<ShopPages>();
-    for (int h = 1; h <= kHorns; ++h) hornPage(scene, p, turner, shop, h, sounds);
+    for (int h = 1; h <= kHorns; ++h) hornPage(scene, p, turner, shop, h);
     turner.ShowPage(1);
     return p;
 }
@@ -279,8 +276,7 @@ void addTuningControls(Scene& scene, GameObject& tuningPanel, ColorChanger& shop
     addPoliceControls(scene, tuningPanel, shop);
 }
 
-GameObject& addAppearancePages(Scene& scene, GameObject& shopObject, ColorChanger& shop,
-                               const SoundLibrary& sounds) {
+GameObject& addAppearancePages(Scene& scene, GameObject& shopObject, ColorChanger& shop) {
     GameObject& panel = ui::panel(scene, shopObject, "PaintPanel", kPaintPanelPlace);
     ui::label(scene, panel, "CarName", below(0, -50, {440, 64}), carRecord(shop.slot).name, 46,
               TextAlign::Left, ui::kAccent);
@@ -290,7 +286,7 @@ GameObject& addAppearancePages(Scene& scene, GameObject& shopObject, ColorChange
          {&colourPage(scene, panel, shop, "Car", "BODY COLOUR"),
           &colourPage(scene, panel, shop, "Rims", "RIMS COLOUR"), &tintPage(scene, panel, shop),
           &paintjobPage(scene, panel, shop), &finishPage(scene, panel, shop), &ledPage(scene, panel, shop),
-          &hornsPage(scene, panel, shop, sounds)})
+          &hornsPage(scene, panel, shop)})
         pages.pages.emplace_back(*p);
     addPaintTabs(scene, panel, pages);
     pages.ShowPage(1);

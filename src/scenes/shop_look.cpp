@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "cars/car_template.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
+#include "scenes/game_sounds.h"
 #include "scenes/textures.h"
 
 namespace gd {
@@ -16,6 +19,7 @@ namespace {
 // The paintjob pictures take a moment to draw: once per run, for every slot's shop.
 struct PaintjobPictures {
     std::array<std::shared_ptr<Texture>, kPaintjobs + 1> byNumber;
+    bool painted = false;
 };
 
 }  // namespace
@@ -57,12 +61,36 @@ void dressShop(ColorChanger& shop, Engine& engine) {
     auto& pictures = engine.shared<PaintjobPictures>().byNumber;
     for (int k = 1; k <= kPaintjobs; ++k) {
         auto& picture = pictures[static_cast<std::size_t>(k)];
-        if (!picture) picture = textures::paintjob(k);
+        if (!picture) picture = std::make_shared<Texture>();
         shop.Paintjob[static_cast<std::size_t>(k)] = picture;
     }
 }
 
-void LookRestoredMark::start() { carMaterials(engine(), slot).restored = true; }
+void paintPaintjobs(Engine& engine) {
+    auto& pictures = engine.shared<PaintjobPictures>();
+    if (pictures.painted) return;
+    for (int k = 1; k <= kPaintjobs; ++k) {
+        auto& picture = pictures.byNumber[static_cast<std::size_t>(k)];
+        if (!picture) picture = std::make_shared<Texture>();
+        // Into the object the shops and materials already hold; a new version refreshes its GPU copy.
+        const std::uint64_t version = picture->version;
+        *picture = std::move(*textures::paintjob(k));
+        picture->version = version + 1;
+    }
+    pictures.painted = true;
+}
+
+void ShopStartUp::start() {
+    carMaterials(engine(), slot).restored = true;
+    paintPaintjobs(engine());
+    auto* shop = gameObject().getComponent<ColorChanger>();
+    if (!shop) return;
+    const SoundLibrary& sounds = gameSounds();
+    for (int h = 1; h <= kHorns; ++h)
+        if (GameObject* preview = shop->Horn[static_cast<std::size_t>(h)].get())
+            if (auto* source = preview->getComponent<AudioSource>())
+                source->clip = sounds.horns[static_cast<std::size_t>(h - 1)];
+}
 
 void SavedLookOnSpawn::start() {
     const std::int32_t slot = store().GetInt("carsel");
@@ -73,6 +101,7 @@ void SavedLookOnSpawn::start() {
     // restore of the tuning panel finds nothing to show.
     GameObject& holder = scene().createObject("SavedLook" + std::to_string(slot), &gameObject());
     dressShop(addColorChanger(holder, slot), engine());
+    paintPaintjobs(engine());
     mats.restored = true;
 }
 

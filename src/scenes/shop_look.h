@@ -16,11 +16,16 @@ glm::vec4 shopColor(ShopColor c);
 glm::vec4 shopTint(Tint t);
 
 /// Gives `shop` its slot's shared materials, the colours, the tints and the paintjob pictures.
+/// The pictures are blank until `paintPaintjobs` draws them.
 void dressShop(ColorChanger& shop, Engine& engine);
+/// Draws the paintjob pictures, once per run. Building a scene leaves it to the first frame:
+/// a start-up that draws pictures and synthesises horns before its first frame answers late.
+void paintPaintjobs(Engine& engine);
 
-/// Sits beside a garage shop: when the shop first shows (and restores the saved look) it notes
-/// that the slot's shared materials wear that look in this run.
-class LookRestoredMark final : public ComponentT<LookRestoredMark> {
+/// Sits beside a garage shop. When the shop first shows (and restores the saved look) it notes
+/// that the slot's shared materials wear that look in this run, paints the paintjob pictures and
+/// gives the horn previews their sounds.
+class ShopStartUp final : public ComponentT<ShopStartUp> {
   public:
     int slot = 1;
     void start() override;
