@@ -134,11 +134,15 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
     return std::make_unique<gd::SaveStore>();
 }
 
+// Ctrl+C and SIGTERM ask the headless loop to stop; the save is flushed on the way out.
+void catchStopSignals() {
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+}
+
 // Plays headless until the frame count is reached or the process is asked to stop.
 void playHeadless(gd::Engine& engine, gd::AdsService& ads, gd::SaveStore& store, gd::NoticeBoard& notices,
                   long frames) {
-    std::signal(SIGINT, [](int) { g_stop = 1; });
-    std::signal(SIGTERM, [](int) { g_stop = 1; });
     for (long n = 0; !g_stop && (frames < 0 || n < frames); ++n) {
         ads.tick(kHeadlessFrameSeconds);
         engine.frame(kHeadlessFrameSeconds);
@@ -158,6 +162,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // Before the save opens and the scene is built: a stop asked for meanwhile must neither be
+    // lost nor kill the game with its save open.
+    if (opt.headless && opt.script.empty()) catchStopSignals();
     gd::NoticeBoard notices(std::cerr);
     std::unique_ptr<gd::SaveStore> store = openSave(opt, notices);
     if (!store) return kExitFailed;

@@ -221,6 +221,28 @@ void placeFittings(CarModel& m, const Shape& s) {
     m.cabinCentre = {0, s.roof - 0.1f, midRoof};
 }
 
+// Paintjobs are one picture wrapped round the body: u from the rear bumper (0) to the nose (1),
+// v from the left sill (0) up to the left shoulder (0.25), across the top (0.5 in the middle) to
+// the right shoulder (0.75) and down to the right sill (1). Tops take v from their width, sides
+// from their height, so stripes run straight over the bonnet and roof and a door stays a door.
+void wrapBodyUvs(Mesh& body, const Shape& s) {
+    const float halfWidth = s.width * 0.5f;
+    for (std::size_t i = 0; i < body.positions.size(); ++i) {
+        const glm::vec3 p = body.positions[i];
+        const glm::vec3 n = i < body.normals.size() ? body.normals[i] : glm::vec3(0, 1, 0);
+        const float u = std::clamp(p.z / s.length + 0.5f, 0.0f, 1.0f);
+        float v;
+        if (std::fabs(n.y) >= std::fabs(n.x)) {
+            v = 0.5f + 0.25f * std::clamp(p.x / halfWidth, -1.0f, 1.0f);
+        } else {
+            const float up = 0.25f * std::clamp((p.y - s.sill) / (s.belt - s.sill), 0.0f, 1.0f);
+            v = p.x < 0 ? up : 1.0f - up;
+        }
+        body.uvs[i] = {u, v};
+    }
+    ++body.version;
+}
+
 }  // namespace
 
 CarModel buildCarModel(const CarLook& look) {
@@ -236,6 +258,7 @@ CarModel buildCarModel(const CarLook& look) {
     addFaceAndTail(m, s);
     addWheels(m, s);
     placeFittings(m, s);
+    wrapBodyUvs(*m.body, s);
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "cars/car_template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "hud/rear_view.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_library.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -64,7 +66,7 @@ struct CarParts {
     GameObject& car;
     const CarRecord& record;
     CarModel model;
-    std::string k;  ///< the slot number, as the shared materials' names carry it
+    int slot;
     std::shared_ptr<Material> trim = meshes::material("Trim", {0.05f, 0.05f, 0.06f, 1}, 0.4f);
     std::array<ObjectRef, 4> wheels{};
 
@@ -80,11 +82,9 @@ struct CarLamps {
 // Body, glass, trim and lamp lenses. The body and window materials are shared by every copy
 // of the car, so the shops recolour them all at once.
 void addBody(CarParts& p) {
-    auto paint = meshes::material("Body" + p.k, p.record.look.paint, 0.8f);
-    auto glass = meshes::material("Windows" + p.k, {0.1f, 0.12f, 0.15f, 0.7f}, 0.95f);
-    glass->transparent = true;
-    mesh(p.scene, p.car, "Body", p.model.body, paint);
-    mesh(p.scene, p.car, "Windows", p.model.glass, glass);
+    const CarMaterialSet& shared = carMaterials(p.scene.engine(), p.slot);
+    mesh(p.scene, p.car, "Body", p.model.body, shared.body);
+    mesh(p.scene, p.car, "Windows", p.model.glass, shared.windows);
     mesh(p.scene, p.car, "Trim", p.model.trim, p.trim);
     mesh(p.scene, p.car, "HeadLightLenses", p.model.headlights,
          meshes::material("HeadLens", {0.9f, 0.92f, 0.95f, 1}, 0.9f));
@@ -96,7 +96,7 @@ void addBody(CarParts& p) {
 void addWheels(CarParts& p) {
     static const char* const kNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     auto tyre = meshes::material("Tyre", {0.06f, 0.06f, 0.06f, 1}, 0.15f);
-    auto rims = meshes::material("Rims" + p.k, {0.72f, 0.73f, 0.76f, 1}, 0.8f);
+    const auto& rims = carMaterials(p.scene.engine(), p.slot).rims;
     for (std::size_t i = 0; i < 4; ++i) {
         GameObject& w = mesh(p.scene, p.car, kNames[i], p.model.tyre, tyre);
         w.setLocalPosition(p.model.wheels[i]);
@@ -162,13 +162,11 @@ CarLamps addLamps(CarParts& p) {
 
 // The LED sets, each a glowing strip of its own colour under the car.
 void addLeds(CarParts& p) {
-    static const glm::vec4 kLedColors[kLedSets] = {
-        {0.1f, 0.4f, 1, 1}, {1, 0.1f, 0.1f, 1}, {0.1f, 1, 0.3f, 1}, {0.8f, 0.2f, 1, 1}, {1, 1, 1, 1}};
     auto& leds = p.car.addComponent<LedController>();
     for (int j = 1; j <= kLedSets; ++j) {
         const std::string name = "Led" + std::to_string(j);
         GameObject& led = part(p.scene, p.car, name, {p.width() * 0.95f, 0.03f, p.length() * 0.9f},
-                               {0, 0.12f + 0.01f * static_cast<float>(j), 0}, glow(name, kLedColors[j - 1]));
+                               {0, 0.12f + 0.01f * static_cast<float>(j), 0}, glow(name, ledColor(j)));
         led.hide();
         leds.Led[static_cast<std::size_t>(j)] = ObjectRef(led);
     }
@@ -335,7 +333,29 @@ void setUse(CarUse use, VehicleController& vc, RigidBody& body) {
     }
 }
 
+// Every slot's set, held by the engine across scene loads.
+struct SharedCarMaterials {
+    PerSlot<CarMaterialSet> slots;
+};
+
 }  // namespace
+
+glm::vec4 ledColor(int k) {
+    static constexpr glm::vec4 kLedColors[kLedSets] = {
+        {0.1f, 0.4f, 1, 1}, {1, 0.1f, 0.1f, 1}, {0.1f, 1, 0.3f, 1}, {0.8f, 0.2f, 1, 1}, {1, 1, 1, 1}};
+    return kLedColors[std::clamp(k, 1, kLedSets) - 1];
+}
+
+CarMaterialSet& carMaterials(Engine& engine, int slot) {
+    CarMaterialSet& set = engine.shared<SharedCarMaterials>().slots.at(static_cast<std::size_t>(slot));
+    if (set.body) return set;
+    const std::string k = std::to_string(slot);
+    set.body = meshes::material("Body" + k, carRecord(slot).look.paint, 0.8f);
+    set.rims = meshes::material("Rims" + k, {0.72f, 0.73f, 0.76f, 1}, 0.8f);
+    set.windows = meshes::material("Windows" + k, {0.1f, 0.12f, 0.15f, 0.7f}, 0.95f);
+    set.windows->transparent = true;
+    return set;
+}
 
 GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr<Texture> rearView,
                              const SoundLibrary* sounds) {
@@ -343,7 +363,7 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     const std::string k = std::to_string(slot);
     GameObject& car = scene.createTemplate("Vehicle" + k);
     car.setTag("Player");
-    CarParts p{scene, car, record, buildCarModel(record.look), k};
+    CarParts p{scene, car, record, buildCarModel(record.look), slot};
 
     addBody(p);
     addWheels(p);

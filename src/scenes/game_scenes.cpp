@@ -8,6 +8,8 @@
 #include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
 #include "garage/load_car_selected.h"
+#include "garage/paint_but_press.h"
+#include "garage/shop_pages.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
@@ -29,6 +31,8 @@
 #include "platform/vehicle/vehicle_manager.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
+#include "scenes/police_hud.h"
+#include "scenes/shop_look.h"
 #include "state/cash.h"
 #include "world/speed_cams.h"
 
@@ -100,6 +104,11 @@ void registerGameTypes(Engine& engine) {
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");
     t.add<MobileControlScheme>("MobileControlScheme");
+    t.add<PaintButPress>("PaintButPress");
+    t.add<ShopPages>("ShopPages");
+    t.add<ShopStartUp>("ShopStartUp");
+    t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
+    t.add<PoliceControlsGate>("PoliceControlsGate");
 }
 
 void registerGameScenes(Engine& engine) {

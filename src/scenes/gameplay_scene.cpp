@@ -6,6 +6,7 @@
 #include "cars/car_catalogue.h"
 #include "cars/car_template.h"
 #include "customisation/car_accessories.h"
+#include "customisation/police_panel.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/load_car_selected.h"
 #include "garage/vehicle_camera.h"
@@ -24,8 +25,11 @@
 #include "scenes/driving_dashboard.h"
 #include "scenes/driving_small.h"
 #include "scenes/driving_views.h"
+#include "scenes/game_sounds.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/meshes.h"
+#include "scenes/police_hud.h"
+#include "scenes/shop_look.h"
 #include "scenes/textures.h"
 #include "scenes/ui_kit.h"
 
@@ -73,12 +77,6 @@ void buildWorld(Scene& scene) {
         r.mesh = meshes::box({0.2f, 2.0f, 1.2f}, {0, 1.5f, 0});
         r.materials = {board};
     }
-}
-
-// The clips are constant data, like the car catalogue: synthesised once, shared by every load.
-const SoundLibrary& gameSounds() {
-    static const SoundLibrary kSounds = SoundLibrary::create();
-    return kSounds;
 }
 
 GameObject& drivingButton(Scene& scene, GameObject& parent, const std::string& name, const ui::Place& place,
@@ -198,6 +196,24 @@ void addHudGroups(Scene& scene, GameObject& hud) {
     options.hide();
 }
 
+// The siren switches, over the horn, for a police car only. The car switches its siren on
+// when it is created with its police equipment on, so the off control shows first.
+void addSirenControls(Scene& scene, GameObject& hud) {
+    GameObject& group = ui::group(scene, hud, "SirenControls", {{0, 0}, {260, 605}, {240, 70}});
+    auto& trigger = group.addComponent<SirenTrigger>();
+    const ui::Place at{{0.5f, 0.5f}, {0, 0}, {240, 70}};
+    GameObject& on = ui::button(scene, group, "sirenon", at, "SIREN ON");
+    GameObject& off = ui::button(scene, group, "sirenoff", at, "SIREN OFF", ui::kAccent);
+    ui::buttonOf(on).bind(trigger, "SirenOn");
+    ui::buttonOf(off).bind(trigger, "SirenOff");
+    // One key for both: only the shown one reacts.
+    for (GameObject* o : {&on, &off}) o->addComponent<ActionShortcut>().action = "siren";
+    on.hide();
+    trigger.sirenon = ObjectRef(on);
+    trigger.sirenoff = ObjectRef(off);
+    scene.createObject("PoliceControlsGate").addComponent<PoliceControlsGate>().controls = ObjectRef(group);
+}
+
 void addEnterExitNotice(Scene& scene) {
     // The enter/exit package's canvas: shown while the car stands (almost) still. Getting out of
     // the car does not exist yet, so it holds a notice and no control: a button that does nothing
@@ -231,6 +247,7 @@ void buildGameplayScene(Scene& scene) {
     rearView->height = 256;
     rearView->repeat = false;
     LoadCarSelected& spawner = addCarsAndSpawner(scene, spawn, rearView);
+    scene.createObject("SavedLook").addComponent<SavedLookOnSpawn>();
 
     // The driving HUD: what the driver reads and the menus on the "Dashboard" canvas, the
     // on-screen driving controls on a canvas of their own so that photo mode and the display
@@ -244,6 +261,7 @@ void buildGameplayScene(Scene& scene) {
     addTopRow(scene, hud, vcam);
     addHudGroups(scene, hud);
     addSpeedCameras(scene, hud);
+    addSirenControls(scene, hud);
     addEnterExitNotice(scene);
     addDrivingViews(scene);
     addDriverControls(scene, gameSounds());

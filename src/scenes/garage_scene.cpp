@@ -8,6 +8,7 @@
 #include "customisation/car_accessories.h"
 #include "customisation/color_changer.h"
 #include "garage/car_select_menu.h"
+#include "garage/paint_but_press.h"
 #include "garage/price_tag.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
@@ -15,7 +16,9 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
+#include "scenes/garage_shop_ui.h"
 #include "scenes/meshes.h"
+#include "scenes/shop_look.h"
 #include "scenes/ui_kit.h"
 #include "state/cash.h"
 
@@ -30,7 +33,9 @@ namespace {
 std::string n(const char* stem, int k) { return stem + std::to_string(k); }
 
 void buildRoom(Scene& scene) {
-    meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.05f, 0.06f, 0.08f};
+    // Glossy paint mirrors the showroom's bright ceiling and walls, which is what sets it apart
+    // from a matte finish here.
+    meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.5f, 0.52f, 0.58f};
 
     // A showroom: dark walls, a glossy floor, a turntable under the car and strip lights above.
     GameObject& room = scene.createObject("GarageRoom");
@@ -104,7 +109,8 @@ void addInfoAndDrive(GarageParts& g, int k) {
     g.menu.Select[k] = ObjectRef(select);
 }
 
-// The TUNING control, the panel it opens in place of the information panel, and the shop object.
+// The TUNING and PAINT controls, the panels they open in place of the information panel (one
+// at a time), and the shop object that the panels' controls call.
 void addTuning(GarageParts& g, int k) {
     // The tuning panel stands in for the information panel, so it carries the car's name, and
     // it starts right of the < arrow so that arrow stays in reach.
@@ -119,14 +125,35 @@ void addTuning(GarageParts& g, int k) {
     auto& toggle = tuningBut.addComponent<TuningButPress>();
     toggle.TuningCarPanel = ObjectRef(tuningPanel);
     toggle.CarInfoPanel = ObjectRef(*g.menu.CarInfo[k]);
-    ui::buttonOf(tuningBut).bind(toggle, "OpenCloseTuningCarPanel");
 
-    // The shop objects of the appearance and tuning shops.
-    GameObject& shop = g.scene.createObject(n("ColorChanger", k), &g.hud);
-    addColorChanger(shop, k);
+    // The shop object covers the screen so that the appearance pages inside it lay out.
+    GameObject& shopObj = ui::group(g.scene, g.hud, n("ColorChanger", k), {});
+    auto& rect = *shopObj.getComponent<UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.size = {0, 0};
+    ColorChanger& shop = addColorChanger(shopObj, k);
+    dressShop(shop, g.scene.engine());
+    shopObj.addComponent<ShopStartUp>().slot = k;
+    addTuningControls(g.scene, tuningPanel, shop);
+    GameObject& paintPanel = addAppearancePages(g.scene, shopObj, shop);
+
+    // PAINT rides on the TUNING control, so it shows exactly when TUNING does.
+    GameObject& paintBut =
+        ui::button(g.scene, tuningBut, n("PaintBut", k), {{0.5f, 0.5f}, {-330, 0}, {280, 110}}, "PAINT");
+    auto& paint = paintBut.addComponent<PaintButPress>();
+    paint.PaintPanel = ObjectRef(paintPanel);
+    paint.CarInfoPanel = toggle.CarInfoPanel;
+    paint.TuningCarPanel = ObjectRef(tuningPanel);
+    paint.TuningButton = ObjectRef(tuningBut);
+    ui::buttonOf(paintBut).bind(paint, "OpenClosePaintPanel");
+    paintBut.addComponent<ActionShortcut>().action = "lights";
+    // TUNING first closes the pages, then toggles its own panel.
+    ui::buttonOf(tuningBut).bind(paint, "ClosePaintPanel").bind(toggle, "OpenCloseTuningCarPanel");
+
     g.menu.TuningPanel[k] = ObjectRef(tuningPanel);
     g.menu.TuningBut[k] = ObjectRef(tuningBut);
-    g.menu.ColorChanger[k] = ObjectRef(shop);
+    g.menu.ColorChanger[k] = ObjectRef(shopObj);
 }
 
 // The LOCKED strip of a car still to unlock, with its price and the ways to unlock it.

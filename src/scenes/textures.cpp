@@ -119,4 +119,124 @@ std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const g
     return t;
 }
 
+namespace {
+
+// The body wrap's picture and its scale: one u spans the car's length, a quarter of v the
+// height of a side, so a shape drawn in metres keeps its proportions on the car.
+constexpr int kWrapWidth = 512, kWrapHeight = 256;
+constexpr float kMetresAlong = 4.4f, kMetresRound = 2.4f;
+
+// A wrap picture from `colour(u, v)`, u and v as the body wrap has them.
+template <class Colour>
+std::shared_ptr<Texture> wrap(Colour colour) {
+    auto t = paint(kWrapWidth, kWrapHeight, [&](int x, int y) {
+        // Rows run from the top, and v = 0 is the picture's bottom.
+        return solid(colour((static_cast<float>(x) + 0.5f) / kWrapWidth,
+                            1.0f - (static_cast<float>(y) + 0.5f) / kWrapHeight));
+    });
+    // The tail sits at u = 0 and the nose at u = 1: wrapping would tint each with the other.
+    t->repeat = false;
+    return t;
+}
+
+// Where a side shows a point: a side's own picture coordinates in metres, x towards the nose
+// seen from that side, y upwards from the sill; negative y for a point on the top.
+struct SidePoint {
+    float x, y;
+    bool side;
+};
+SidePoint onSide(float u, float v) {
+    if (v > 0.25f && v < 0.75f) return {0, -1, false};
+    const bool left = v <= 0.25f;
+    const float up = (left ? v : 1.0f - v) * kMetresRound;
+    // Seen from the left the nose is on the viewer's left, from the right on the right.
+    return {(left ? 1.0f - u : u) * kMetresAlong, up, true};
+}
+
+// Seven-segment digits (segments a..g as bits 0..6), so a race number needs no font.
+constexpr std::uint8_t kDigitSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+
+// Whether (x, y), in a digit's box of 1 wide and 2 high from its bottom-left, is lit for `digit`.
+bool digitInk(int digit, float x, float y) {
+    constexpr float kStroke = 0.22f;
+    const std::uint8_t on = kDigitSegments[digit];
+    const bool across = x > 0 && x < 1, left = x >= 0 && x<kStroke, right = x> 1 - kStroke && x <= 1;
+    auto row = [&](float at) { return across && std::fabs(y - at) < kStroke / 2; };
+    const bool lower = y >= 0 && y < 1, upper = y >= 1 && y <= 2;
+    return ((on & 0x01) && row(2 - kStroke / 2)) || ((on & 0x02) && right && upper) ||
+           ((on & 0x04) && right && lower) || ((on & 0x08) && row(kStroke / 2)) ||
+           ((on & 0x10) && left && lower) || ((on & 0x20) && left && upper) || ((on & 0x40) && row(1));
+}
+
+glm::vec3 stripes(float u, float v) {
+    const glm::vec3 blue(0.05f, 0.16f, 0.55f), white(0.95f);
+    const float fromMiddle = std::fabs(v - 0.5f) * kMetresRound;
+    // Twin stripes over the top, nose to tail, and a pin line along each side.
+    const bool top = fromMiddle > 0.06f && fromMiddle < 0.22f;
+    const SidePoint p = onSide(u, v);
+    const bool pin = p.side && p.y > 0.36f && p.y < 0.42f;
+    return top || pin ? white : blue;
+}
+
+glm::vec3 flames(float u, float v) {
+    const glm::vec3 black(0.03f), yellow(1.0f, 0.85f, 0.1f), red(0.9f, 0.12f, 0.02f);
+    // Tongues licking back from the nose: their reach wavers with v.
+    const float reach = 0.35f + 0.12f * std::sin(v * 55.0f) + 0.06f * std::sin(v * 131.0f + 1.0f);
+    const float back = 1.0f - u;
+    if (back > reach) return black;
+    const float t = back / reach;
+    return glm::mix(yellow, red, t * t);
+}
+
+glm::vec3 camouflage(float u, float v) {
+    // Blobs from a few crossed waves: each band of the sum is one of four greens and browns.
+    const float x = u * kMetresAlong, y = v * kMetresRound * 2.0f;
+    const float w = std::sin(x * 2.1f + std::sin(y * 1.7f) * 1.5f) +
+                    std::sin(y * 2.6f + std::cos(x * 1.3f) * 1.8f) + 0.6f * std::sin((x + y) * 3.7f);
+    static const glm::vec3 kShades[4] = {
+        {0.20f, 0.25f, 0.12f}, {0.36f, 0.40f, 0.20f}, {0.45f, 0.36f, 0.22f}, {0.12f, 0.12f, 0.08f}};
+    const int band = std::clamp(static_cast<int>((w + 2.6f) / 1.3f), 0, 3);
+    return kShades[band];
+}
+
+glm::vec3 checks(float u, float v) {
+    // Squares of about 30 cm all over.
+    const int cx = static_cast<int>(u * kMetresAlong / 0.3f), cy = static_cast<int>(v * kMetresRound / 0.3f);
+    return (cx + cy) % 2 ? glm::vec3(0.04f) : glm::vec3(0.95f);
+}
+
+glm::vec3 raceNumber(float u, float v) {
+    const glm::vec3 blue(0.45f, 0.72f, 0.9f), orange(0.98f, 0.5f, 0.08f), white(0.97f), black(0.03f);
+    // An orange band over the top and down the middle of each side, a roundel with 27 on each door.
+    const SidePoint p = onSide(u, v);
+    const float mid = kMetresAlong * 0.5f;
+    if (!p.side) return std::fabs(v - 0.5f) * kMetresRound < 0.25f ? orange : blue;
+    const float dx = p.x - mid, dy = p.y - 0.3f;
+    if (dx * dx + dy * dy < 0.25f * 0.25f) {
+        constexpr float kDigitHeight = 0.3f, kDigitWidth = 0.15f;
+        const float gx = (dx + kDigitWidth * 1.1f) / kDigitWidth,
+                    gy = (dy + kDigitHeight / 2) / (kDigitHeight / 2);
+        const bool ink = digitInk(2, gx, gy) || digitInk(7, gx - 1.2f, gy);
+        return ink ? black : white;
+    }
+    return std::fabs(p.x - mid) < 0.45f ? orange : blue;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> paintjob(int k) {
+    switch (k) {
+        case 1:
+            return wrap(stripes);
+        case 2:
+            return wrap(flames);
+        case 3:
+            return wrap(camouflage);
+        case 4:
+            return wrap(checks);
+        default:
+            return wrap(raceNumber);
+    }
+}
+
 }  // namespace gd::textures

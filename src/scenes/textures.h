@@ -23,4 +23,10 @@ std::shared_ptr<Texture> foliage(const glm::vec3& base, bool winter = false, std
 std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const glm::vec3& badge,
                                        bool flatBottom);
 
+/// Paintjob `k` (1..5: twin stripes, flames, camouflage, checks, a race number with a band),
+/// drawn for the car body's wrap: u runs from the rear bumper (0) to the nose (1), v round the
+/// body from the left sill (0) over the left shoulder (0.25), the middle of the top (0.5) and
+/// the right shoulder (0.75) to the right sill (1).
+std::shared_ptr<Texture> paintjob(int k);
+
 }  // namespace gd::textures

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "customisation/color_changer.h"
 #include "garage/car_select_menu.h"
 #include "platform/ads/ads_service.h"
 #include "platform/render/render_types.h"
@@ -102,6 +103,52 @@ TEST_F(GarageWindow, ClicksOnTheBlackScreenAfterDriveDoNotReachTheArrowBeneath) 
     }
     EXPECT_LE(menu->CarSelView, 1);
     EXPECT_EQ(store.GetInt("carselview"), 0);
+}
+
+// Share of the picture's middle whose pixels differ by more than `visible` in a channel.
+float changedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, glm::ivec2 size,
+                   int visible) {
+    int hit = 0, all = 0;
+    for (int y = size.y * 3 / 10; y < size.y * 7 / 10; ++y)
+        for (int x = size.x * 3 / 10; x < size.x * 7 / 10; ++x, ++all) {
+            const std::size_t i = (static_cast<std::size_t>(y) * size.x + x) * 4;
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(int{a[i + c]} - int{b[i + c]}) > visible) {
+                    ++hit;
+                    break;
+                }
+        }
+    return static_cast<float>(hit) / static_cast<float>(all);
+}
+
+// What the shop changes shows on the displayed car: each paintjob is its own picture, and a
+// matte finish loses the glossy paint's highlights and reflections.
+TEST_F(GarageWindow, PaintjobsAndTheFinishChangeTheDisplayedCarsPixels) {
+    openGarage();
+    auto* shop = engine.activeScene()->find("ColorChanger1")->getComponent<ColorChanger>();
+    ASSERT_TRUE(shop && shop->CarMat);
+    Material& paint = *shop->CarMat;
+    paint.color = shop->colors[static_cast<std::size_t>(ShopColor::White)];
+    frames(2);
+    std::vector<std::vector<std::uint8_t>> looks = {pixels};
+    for (int k = 1; k <= kPaintjobs; ++k) {
+        paint.setTexture("_MainTex", shop->Paintjob[static_cast<std::size_t>(k)]);
+        frames(2);
+        looks.push_back(pixels);
+    }
+    for (std::size_t a = 0; a < looks.size(); ++a)
+        for (std::size_t b = a + 1; b < looks.size(); ++b)
+            EXPECT_GT(changedShare(looks[a], looks[b], size, 40), 0.05f) << "look " << a << " against " << b;
+
+    paint.setTexture("_MainTex", nullptr);
+    paint.color = shop->colors[static_cast<std::size_t>(ShopColor::Blue)];
+    paint.setFloat("_Glossiness", 1.0f);
+    frames(2);
+    const std::vector<std::uint8_t> glossy = pixels;
+    paint.setFloat("_Glossiness", 0.0f);
+    frames(2);
+    // Highlights and the showroom's reflection are softer than a new picture: a smaller step counts.
+    EXPECT_GT(changedShare(glossy, pixels, size, 20), 0.1f) << "the finish barely shows";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "customisation/color_changer.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
 #include "platform/ui/widgets.h"
@@ -247,10 +248,14 @@ void MonkeyPlayer::pressShownControl(bool inGarage) {
     for (Button* b : m_game->scene().all<Button>())
         if (b->interactable && !b->onClick.empty()) controls.push_back(b);
     if (controls.empty()) return run("frames 1");
-    const std::string op = controls[pick(controls.size())]->onClick[0].opName();
+    const Binding& press = controls[pick(controls.size())]->onClick[0];
+    const std::string op = press.opName();
     // The way back to the garage would end most drives at once.
     if (!inGarage && op == "LoadGarage" && !chance(15)) return run("frames 1");
-    applyOperation(op);
+    if (dynamic_cast<ColorChanger*>(press.target()))
+        applyShopOperation(op);
+    else
+        applyOperation(op);
     const bool before = m_game->ads.showing() != nullptr;
     // A scene load happens at the end of the frame: let it, so no later line holds a control of
     // the scene being replaced.
@@ -298,6 +303,22 @@ void MonkeyPlayer::applyOperation(const std::string& op) {
             m_money = addSaturating(m_money, -static_cast<std::int64_t>(a.amount));
             (a.amount > 0 ? m_paid : m_earned) += a.amount > 0 ? a.amount : -a.amount;
         }
+}
+
+// A shop's paid choice charges only when the balance covers it; a colour or a tint costs 100, a
+// horn other than the first 200, a tuning level what the wallet's operation of the same name costs.
+void MonkeyPlayer::applyShopOperation(const std::string& op) {
+    std::int32_t price = 0;
+    if (op.rfind("SetColor", 0) == 0 || (op.rfind("SetWindows", 0) == 0 && op != "SetWindows0")) price = 100;
+    const auto horn = op.find("Horn");
+    if (op.rfind("SetCar", 0) == 0 && horn != std::string::npos && op.substr(horn + 4) != "1") price = 200;
+    if (op.rfind("Upgrade", 0) == 0)
+        for (const Amount& a : kWalletOps)
+            if (op == a.op) price = a.amount;
+    if (price > 0 && m_money >= price) {
+        m_money -= price;
+        m_paid += price;
+    }
 }
 
 void MonkeyPlayer::watchCameras() {

@@ -57,6 +57,7 @@ class MonkeyPlayer {
     void run(const std::string& line);
     void noteAdvertShown(Pending who);
     void applyOperation(const std::string& op);
+    void applyShopOperation(const std::string& op);
     void watchCameras();
     void check();
     void checkGarage();

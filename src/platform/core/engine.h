@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -101,6 +103,15 @@ class Engine {
     /// Runs one frame of `realDelta` seconds.
     void frame(double realDelta);
 
+    /// Objects that outlive scene loads (materials both scenes draw a car with), made on first
+    /// use and kept until the engine goes: unlike a scene's services they carry across loads.
+    template <class T>
+    T& shared() {
+        auto it = m_shared.find(typeid(T));
+        if (it == m_shared.end()) it = m_shared.emplace(typeid(T), std::make_shared<T>()).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
     /// Creation order shared by objects and components.
     std::uint64_t nextSerial() { return ++m_serial; }
 
@@ -115,6 +126,8 @@ class Engine {
     InputState m_input;
     SaveStore* m_store = nullptr;
     AdsService* m_ads = nullptr;
+    // Before the scene, so the scene (whose components may hold on to these) goes first.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_shared;
     std::unique_ptr<Scene> m_scene;
     int m_pendingLoad = -1;
     double m_fixedAccumulator = 0.0;

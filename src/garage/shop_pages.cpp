@@ -1,0 +1,37 @@
+#include "garage/shop_pages.h"
+
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/ui/widgets.h"
+
+namespace gd {
+
+namespace {
+constexpr int kMaxPages = 8;
+}
+
+void ShopPages::ShowPage(int k) {
+    if (k < 1 || k > static_cast<int>(pages.size())) return;
+    current = k;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const bool on = static_cast<int>(i) + 1 == k;
+        if (GameObject* p = pages[i].get()) p->setActive(on);
+        if (i < tabs.size())
+            if (GameObject* t = tabs[i].get())
+                if (auto* b = t->getComponent<Button>()) b->selected = on;
+    }
+}
+
+void ShopPages::onCloned(const CloneMap& map) {
+    for (auto* refs : {&pages, &tabs})
+        for (auto& r : *refs) r = map.map(r);
+}
+
+void ShopPages::describe(TypeBuilder<ShopPages>& t) {
+    for (int k = 1; k <= kMaxPages; ++k)
+        t.op("ShowPage" + std::to_string(k), [k](ShopPages& p) { p.ShowPage(k); });
+    t.field("current", &ShopPages::current);
+}
+
+}  // namespace gd

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/types.h"
+
+namespace gd {
+
+/// Pages of which one shows at a time (the appearance shop's tabs, its horn pages), each with an
+/// optional tab control that is drawn selected while its page shows.
+class ShopPages final : public ComponentT<ShopPages> {
+  public:
+    std::vector<ObjectRef> pages;  ///< page 1 first
+    std::vector<ObjectRef> tabs;   ///< empty, or one per page
+    int current = 1;
+
+    /// Shows page `k` (1-based) and hides the others.
+    void ShowPage(int k);
+    void onCloned(const CloneMap& map) override;
+    /// ShowPage1 .. ShowPage8: as many operations as a shop has pages.
+    static void describe(TypeBuilder<ShopPages>& t);
+};
+
+}  // namespace gd

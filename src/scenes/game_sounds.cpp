@@ -1,0 +1,12 @@
+#include "scenes/game_sounds.h"
+
+#include "platform/audio/sound_library.h"
+
+namespace gd {
+
+const SoundLibrary& gameSounds() {
+    static const SoundLibrary kSounds = SoundLibrary::create();
+    return kSounds;
+}
+
+}  // namespace gd
