@@ -30,7 +30,9 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
+#include "world/seasons.h"
 #include "world/speed_cams.h"
+#include "world/time_controller.h"
 
 namespace gd {
 
@@ -100,6 +102,9 @@ void registerGameTypes(Engine& engine) {
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");
     t.add<MobileControlScheme>("MobileControlScheme");
+    t.add<ChangeSeasons>("ChangeSeasons");
+    t.add<TimeController>("TimeController");
+    t.add<CarLightsAtNight>("CarLightsAtNight");
 }
 
 void registerGameScenes(Engine& engine) {
