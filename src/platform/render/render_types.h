@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/types.h"
 
 namespace gd {
 
@@ -87,6 +88,11 @@ class Light final : public ComponentT<Light> {
     /// (1 / (1 + falloff × d²)). A headlight, thrown far along the road, takes little.
     float falloff = 0.25f;
     bool flare = false;  ///< draw a lens flare where the light is seen
+    /// What scripts may read and set: the light's strength and reach.
+    static void describe(TypeBuilder<Light>& t) {
+        t.field("intensity", &Light::intensity);
+        t.field("range", &Light::range);
+    }
 };
 
 /// A camera. The main camera draws to the window; one with a target texture draws into it.
