@@ -5,7 +5,8 @@
 //
 //   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
 //       [--render-scale F] [--screenshot FILE]
-//   build/bench/render/render_bench_game --scene garage|gameplay ...   (the game's own scenes)
+//   build/bench/render/render_bench_game --scene garage|gameplay|gameplay-night ...   (the game's own
+//       scenes; gameplay at noon, gameplay-night at midnight with the headlights on the road)
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "platform/ads/ads_service.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
+#include "world/time_controller.h"
 #endif
 
 #ifdef GD_BENCH_GAME_SCENES
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
         else if (a == "--gles")
             gles = true;
         else {
-            std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay] [--frames N] [--gles] "
+            std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay|gameplay-night] [--frames "
+                         "N] [--gles] "
                          "[--size WxH] [--render-scale F] [--screenshot FILE]\n";
             return 2;
         }
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
 #ifdef GD_BENCH_GAME_SCENES
     } else if (sceneName == "garage") {
         index = 0;
-    } else if (sceneName == "gameplay") {
+    } else if (sceneName == "gameplay" || sceneName == "gameplay-night") {
         index = 1;
 #endif
     } else {
@@ -123,7 +126,14 @@ int main(int argc, char** argv) {
     view.setKeepFrame(false);
     engine.hooks().render = [&] { view.render(engine.activeScene()); };
     engine.loadSceneNow(index);
-    if (sceneName == "gameplay") {
+#ifdef GD_BENCH_GAME_SCENES
+    // The day stands still for the figure: noon, or midnight with the headlights on the road.
+    if (auto* day = engine.activeScene()->first<gd::TimeController>()) {
+        day->currentTimeOfDay = sceneName == "gameplay-night" ? 0.0f : 0.5f;
+        day->timeMultiplier = 0.0f;
+    }
+#endif
+    if (index == 1) {
         engine.input().actions["gas"] = 1.0f;
         engine.input().pressedThisFrame.push_back("gas");
     }

@@ -34,7 +34,9 @@
 #include "scenes/police_hud.h"
 #include "scenes/shop_look.h"
 #include "state/cash.h"
+#include "world/seasons.h"
 #include "world/speed_cams.h"
+#include "world/time_controller.h"
 
 namespace gd {
 
@@ -109,6 +111,9 @@ void registerGameTypes(Engine& engine) {
     t.add<ShopStartUp>("ShopStartUp");
     t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
     t.add<PoliceControlsGate>("PoliceControlsGate");
+    t.add<ChangeSeasons>("ChangeSeasons");
+    t.add<TimeController>("TimeController");
+    t.add<CarLightsAtNight>("CarLightsAtNight");
 }
 
 void registerGameScenes(Engine& engine) {

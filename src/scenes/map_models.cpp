@@ -23,12 +23,20 @@ SeasonMaterials makeSeasonMaterials() {
     return m;
 }
 
+SeasonTextures seasonTextures(bool winter) {
+    return {textures::road(winter), textures::grass(winter),
+            textures::foliage({0.20f, 0.45f, 0.16f}, winter, 3),
+            textures::foliage({0.12f, 0.32f, 0.14f}, winter, 5),
+            textures::foliage({0.26f, 0.48f, 0.18f}, winter, 9)};
+}
+
 void applySeason(const SeasonMaterials& m, bool winter) {
-    m.road->mainTexture = textures::road(winter);
-    m.grass->mainTexture = textures::grass(winter);
-    m.tree1->mainTexture = textures::foliage({0.20f, 0.45f, 0.16f}, winter, 3);
-    m.tree2->mainTexture = textures::foliage({0.12f, 0.32f, 0.14f}, winter, 5);
-    m.bush->mainTexture = textures::foliage({0.26f, 0.48f, 0.18f}, winter, 9);
+    SeasonTextures t = seasonTextures(winter);
+    m.road->mainTexture = std::move(t.road);
+    m.grass->mainTexture = std::move(t.grass);
+    m.tree1->mainTexture = std::move(t.tree1);
+    m.tree2->mainTexture = std::move(t.tree2);
+    m.bush->mainTexture = std::move(t.bush);
 }
 
 std::shared_ptr<Mesh> roadRibbon(const std::vector<glm::vec3>& centre, float width, float tile) {

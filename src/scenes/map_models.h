@@ -20,6 +20,13 @@ struct SeasonMaterials {
 };
 /// Fresh summer materials.
 SeasonMaterials makeSeasonMaterials();
+/// The pictures of one season for the five materials, in their order.
+struct SeasonTextures {
+    std::shared_ptr<Texture> road, grass, tree1, tree2, bush;
+};
+/// New summer (false) or winter (true) pictures: winter has snow on the grass, the trees and
+/// the bushes, and a grey-white road.
+SeasonTextures seasonTextures(bool winter);
 /// Gives the five materials their summer (false) or winter (true) pictures.
 void applySeason(const SeasonMaterials& m, bool winter);
 

@@ -118,8 +118,8 @@ TEST(Dashboard, LampsAndWarningsAtTheirThresholds) {
          D::kRed},
         {"high beam", [](CarController& c, float v) { c.highBeamHeadLightsOn = v > 0; }, 1, "Headlights",
          D::kGreen},
-        {"no beam", [](CarController& c, float v) { c.highBeamHeadLightsOn = v > 0; }, 0, "Headlights",
-         D::kWhite},
+        // Both beams: the drive starts at midnight, with the low beams switched on.
+        {"no beam", [](CarController& c, float v) { c.setLights(v > 0, v > 0); }, 0, "Headlights", D::kWhite},
         {"low beam", [](CarController& c, float v) { c.lowBeamHeadLightsOn = v > 0; }, 1, "Headlights",
          D::kGreen},
     };

@@ -84,6 +84,7 @@ uniform int uLightCount;
 uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDirCone[8];
+uniform float uLightFalloff[8];
 vec3 lamps(vec3 world, vec3 n) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
@@ -92,7 +93,7 @@ vec3 lamps(vec3 world, vec3 n) {
         float len2 = dot(d, d);
         vec3 ld = d * inversesqrt(max(len2, 1e-8));
         float fall = clamp(1.0 - len2 / (range * range), 0.0, 1.0);
-        fall = fall * fall / (1.0 + 0.25 * len2);
+        fall = fall * fall / (1.0 + uLightFalloff[i] * len2);
         // Point lights carry a cone of -1, which every direction is inside.
         fall *= smoothstep(uLightDirCone[i].w, uLightColor[i].w, dot(-ld, uLightDirCone[i].xyz));
         sum += uLightColor[i].rgb * (fall * max(dot(n, ld), 0.0));
@@ -316,6 +317,7 @@ struct GlRenderer::PointLight {
     float cosInner;
     bool flare;
     float intensity;
+    float falloff;
 };
 
 Lighting sceneLighting(Scene& scene) {
@@ -342,9 +344,10 @@ Lighting sceneLighting(Scene& scene) {
     }
     if (env) {
         out.hasEnvironment = true;
-        out.ambient = env->ambientColor * glm::mix(0.05f, 1.0f, day);
+        const float night = std::clamp(env->nightShare, 0.0f, 1.0f);
+        out.ambient = env->ambientColor * glm::mix(night, 1.0f, day);
         out.sky = glm::mix(glm::vec3(0.01f, 0.015f, 0.04f), env->skyColor, day);
-        out.fogColor = env->fogColor * glm::mix(0.05f, 1.0f, day);
+        out.fogColor = env->fogColor * glm::mix(night, 1.0f, day);
         out.fogDensity = env->fogDensity;
     } else {
         out.ambient = glm::vec3(0.35f, 0.38f, 0.45f) * glm::mix(0.05f, 1.0f, day);
@@ -623,6 +626,7 @@ void GlRenderer::gatherLights(Scene& scene) {
         p.color = l->color * l->intensity;
         p.direction = glm::normalize(o.forward());
         p.intensity = l->intensity;
+        p.falloff = std::max(l->falloff, 0.0f);
         p.flare = l->flare;
         if (l->type == LightType::Spot) {
             const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
@@ -720,16 +724,19 @@ void GlRenderer::uploadLights() {
     std::array<glm::vec4, kMaxLightsPerDraw> pos{};
     std::array<glm::vec4, kMaxLightsPerDraw> col{};
     std::array<glm::vec4, kMaxLightsPerDraw> dir{};
+    std::array<float, kMaxLightsPerDraw> falloff{};
     for (std::size_t k = 0; k < m_chosen.size(); ++k) {
         const auto& l = m_lights[m_chosen[k]];
         pos[k] = glm::vec4(l.position, l.range);
         col[k] = glm::vec4(l.color, l.cosInner);
         dir[k] = glm::vec4(l.direction, l.cosOuter);
+        falloff[k] = l.falloff;
     }
     glUniform1i(m_lit->uniform("uLightCount"), static_cast<GLint>(m_chosen.size()));
     glUniform4fv(m_lit->uniform("uLightPosRange"), kMaxLightsPerDraw, glm::value_ptr(pos[0]));
     glUniform4fv(m_lit->uniform("uLightColor"), kMaxLightsPerDraw, glm::value_ptr(col[0]));
     glUniform4fv(m_lit->uniform("uLightDirCone"), kMaxLightsPerDraw, glm::value_ptr(dir[0]));
+    glUniform1fv(m_lit->uniform("uLightFalloff"), kMaxLightsPerDraw, falloff.data());
 }
 
 void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material& mat, bool twoSided,

@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/types.h"
 
 namespace gd {
 
@@ -83,7 +84,15 @@ class Light final : public ComponentT<Light> {
     float intensity = 1.0f;
     float range = 10.0f;      ///< point and spot: metres
     float spotAngle = 45.0f;  ///< spot: full cone angle, degrees
-    bool flare = false;       ///< draw a lens flare where the light is seen
+    /// Point and spot: how fast the light weakens with distance, beyond the fade to `range`
+    /// (1 / (1 + falloff × d²)). A headlight, thrown far along the road, takes little.
+    float falloff = 0.25f;
+    bool flare = false;  ///< draw a lens flare where the light is seen
+    /// What scripts may read and set: the light's strength and reach.
+    static void describe(TypeBuilder<Light>& t) {
+        t.field("intensity", &Light::intensity);
+        t.field("range", &Light::range);
+    }
 };
 
 /// A camera. The main camera draws to the window; one with a target texture draws into it.
@@ -136,6 +145,8 @@ class Environment final : public ComponentT<Environment> {
     glm::vec3 skyColor{0.45f, 0.6f, 0.85f};
     glm::vec3 fogColor{0.7f, 0.75f, 0.8f};
     float fogDensity = 0.0f;
+    /// The share of ambient light and fog colour left at night: moonlight to drive by.
+    float nightShare = 0.05f;
     Ref<Light> sun;  ///< a directional light; sky and ambient dim as it sets
 };
 
