@@ -30,6 +30,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
+#include "world/ambulance_jobs.h"
 #include "world/speed_cams.h"
 
 namespace gd {
@@ -96,6 +97,11 @@ void registerGameTypes(Engine& engine) {
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
     t.add<SpeedCams>("SpeedCams");
+    t.add<ShowJobs>("ShowJobs");
+    t.add<Pickjob>("Pickjob");
+    t.add<PickPatient>("PickPatient");
+    t.add<PickPatient_UI>("PickPatient_UI");
+    t.add<DropOffArea>("DropOffArea");
     t.add<DashboardInputs>("DashboardInputs");
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");
