@@ -33,12 +33,13 @@ constexpr glm::vec4 kJobBlue{0.12f, 0.38f, 0.85f, 1.0f};
 constexpr glm::vec4 kDropRed{0.85f, 0.12f, 0.12f, 1.0f};
 constexpr glm::vec4 kWhite{0.97f, 0.97f, 0.97f, 1.0f};
 
-// The job panels on the world canvas, and the pick-up / drop-off slot on the Interact layer.
-constexpr glm::vec2 kPanelSize{1000.0f, 680.0f};
-constexpr glm::vec2 kJobButtonSize{880.0f, 92.0f};
-constexpr float kFirstJobY = -165.0f;  // from the panel's top
-constexpr float kJobStep = 105.0f;
-constexpr float kJobCaptionFont = 38.0f;
+// The job panels on the world canvas, narrow enough to leave the stopped notice and the cruise
+// buttons beside them uncovered, and the pick-up / drop-off slot on the Interact layer.
+constexpr glm::vec2 kPanelSize{760.0f, 640.0f};
+constexpr glm::vec2 kJobButtonSize{680.0f, 88.0f};
+constexpr float kFirstJobY = -150.0f;  // from the panel's top
+constexpr float kJobStep = 100.0f;
+constexpr float kJobCaptionFont = 34.0f;
 constexpr ui::Place kInteractSlot{{0.0f, 0.5f}, {480.0f, 160.0f}, {380.0f, 110.0f}};
 constexpr float kInteractFont = 34.0f;
 constexpr glm::vec2 kMapIconSize{34.0f, 34.0f};
@@ -54,16 +55,16 @@ struct JobSite {
     const char* caption;
 };
 constexpr JobSite kSites[Pickjob::kJobs] = {
-    {{0, 0, -700}, 0, 1, "JOB 1   THE STRAIGHT   0.4 km"},
-    {{0, 0, -350}, 0, -1, "JOB 2   THE STRAIGHT   0.7 km"},
-    {{0, 0, 150}, 0, 1, "JOB 3   THE STRAIGHT   1.2 km"},
-    {{0, 0, 700}, 0, -1, "JOB 4   THE STRAIGHT   1.8 km"},
-    {{220, 0, 1470}, 90, -1, "JOB 5   THE FAR BEND   2.7 km"},
-    {{440, 0, 800}, 180, 1, "JOB 6   BACK STRAIGHT   3.5 km"},
-    {{440, 0, 300}, 180, -1, "JOB 7   THE TOWN   4.0 km"},
-    {{440, 0, -200}, 180, 1, "JOB 8   THE TOWN   4.5 km"},
-    {{440, 0, -800}, 180, -1, "JOB 9   BACK STRAIGHT   5.1 km"},
-    {{220, 0, -1470}, -90, -1, "JOB 10   THE NEAR BEND   0.5 km BACK"},
+    {{0, 0, -700}, 0, 1, "1   THE STRAIGHT   0.4 km"},
+    {{0, 0, -350}, 0, -1, "2   THE STRAIGHT   0.7 km"},
+    {{0, 0, 150}, 0, 1, "3   THE STRAIGHT   1.2 km"},
+    {{0, 0, 700}, 0, -1, "4   THE STRAIGHT   1.8 km"},
+    {{220, 0, 1470}, 90, -1, "5   THE FAR BEND   2.7 km"},
+    {{440, 0, 800}, 180, 1, "6   BACK STRAIGHT   3.5 km"},
+    {{440, 0, 300}, 180, -1, "7   THE TOWN   4.0 km"},
+    {{440, 0, -200}, 180, 1, "8   THE TOWN   4.5 km"},
+    {{440, 0, -800}, 180, -1, "9   BACK STRAIGHT   5.1 km"},
+    {{220, 0, -1470}, -90, -1, "10   BEHIND, NEAR BEND   0.5 km"},
 };
 constexpr int kJobsPerPanel = 5;
 
@@ -165,7 +166,7 @@ GameObject& bayPoint(Scene& scene, const char* name, const GameObject& anchor, c
 GameObject& jobsPanel(Scene& scene, GameObject& canvas, int panel, Pickjob& jobs) {
     GameObject& p =
         ui::panel(scene, canvas, "MissionsPanel" + std::to_string(panel), {{0.5f, 0.5f}, {0, 0}, kPanelSize});
-    ui::label(scene, p, "Title", {{0.5f, 1}, {0, -60}, {kPanelSize.x - 60, 70}}, "AMBULANCE JOBS", 52,
+    ui::label(scene, p, "Title", {{0.5f, 1}, {0, -55}, {kPanelSize.x - 60, 70}}, "AMBULANCE JOBS", 50,
               TextAlign::Center, ui::kAccent);
     for (int i = 0; i < kJobsPerPanel; ++i) {
         const int n = (panel - 1) * kJobsPerPanel + i + 1;
