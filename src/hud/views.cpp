@@ -19,6 +19,7 @@ namespace gd {
 namespace {
 
 constexpr const char* kPlayerTag = "Player";
+constexpr const char* kPatientIconTag = "PatientIcon";
 
 void showIf(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
@@ -155,7 +156,7 @@ void FollowGPS::describe(TypeBuilder<FollowGPS>& t) {
 
 // --- minimap markers ---
 
-void MinimapMarkers::place(GameObject& marker, GameObject* world) {
+void MinimapMarkers::place(GameObject& marker, GameObject* world, bool keepOnRim) {
     Camera* cam = mapCamera.get();
     auto* rect = marker.getComponent<UiRect>();
     if (!cam || !rect || !world) {
@@ -163,7 +164,9 @@ void MinimapMarkers::place(GameObject& marker, GameObject* world) {
         return;
     }
     const glm::vec3 vp = cam->worldToViewportPoint(world->position(), cam->aspect);
-    const glm::vec2 at = (glm::vec2(vp) - 0.5f) * 2.0f * radius;
+    glm::vec2 at = (glm::vec2(vp) - 0.5f) * 2.0f * radius;
+    const float rim = radius - rect->size.x / 2;
+    if (keepOnRim && glm::length(at) > rim) at *= rim / glm::length(at);
     const bool inside = glm::length(at) <= radius;
     if (marker.activeSelf() != inside) marker.setActive(inside);
     rect->position = at;
@@ -179,6 +182,8 @@ void MinimapMarkers::lateUpdate() {
         if (!world) world = scene().find(names[1]);
         place(*icon, world);
     }
+    // A patient may wait kilometres away: the rim shows which way to drive.
+    if (GameObject* icon = patient.get()) place(*icon, scene().findWithTag(kPatientIconTag), true);
 }
 
 void MinimapMarkers::describe(TypeBuilder<MinimapMarkers>& t) { t.field("radius", &MinimapMarkers::radius); }

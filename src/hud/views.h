@@ -63,14 +63,16 @@ class FollowGPS final : public ComponentT<FollowGPS> {
     static void describe(TypeBuilder<FollowGPS>& t);
 };
 
-/// Places the minimap's markers: the player's arrow and an icon per speed camera, where the map
-/// camera sees them; icons beyond the map's edge are hidden.
+/// Places the minimap's markers: the player's arrow, an icon per speed camera and the waiting
+/// patient's icon, where the map camera sees them. Camera icons beyond the map's edge are hidden;
+/// the patient's stays on the rim, pointing the way.
 class MinimapMarkers final : public ComponentT<MinimapMarkers> {
   public:
     static constexpr int kCameras = 3;
     Ref<Camera> mapCamera;
     ObjectRef player;  ///< the arrow
     std::array<ObjectRef, kCameras> icons;
+    ObjectRef patient;  ///< shown while an object tagged "PatientIcon" is in the world
     /// What each icon marks: the speed camera's volume if the map has it, else its pole.
     std::array<std::array<std::string, 2>, kCameras> marked{{{"SpeedCam80", "SpeedCamPole1"},
                                                              {"SpeedCam140", "SpeedCamPole2"},
@@ -80,7 +82,7 @@ class MinimapMarkers final : public ComponentT<MinimapMarkers> {
     static void describe(TypeBuilder<MinimapMarkers>& t);
 
   private:
-    void place(GameObject& marker, GameObject* world);
+    void place(GameObject& marker, GameObject* world, bool keepOnRim = false);
 };
 
 /// Stops the game (time and sound) behind the pause menu.

@@ -34,6 +34,7 @@
 #include "scenes/police_hud.h"
 #include "scenes/shop_look.h"
 #include "state/cash.h"
+#include "world/ambulance_jobs.h"
 #include "world/seasons.h"
 #include "world/speed_cams.h"
 #include "world/time_controller.h"
@@ -102,6 +103,11 @@ void registerGameTypes(Engine& engine) {
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
     t.add<SpeedCams>("SpeedCams");
+    t.add<ShowJobs>("ShowJobs");
+    t.add<Pickjob>("Pickjob");
+    t.add<PickPatient>("PickPatient");
+    t.add<PickPatient_UI>("PickPatient_UI");
+    t.add<DropOffArea>("DropOffArea");
     t.add<DashboardInputs>("DashboardInputs");
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");

@@ -82,6 +82,15 @@ void buildHospital(Scene& scene, const glm::vec3& at) {
     part(scene, h, "RedCross", cross, flat("HospitalCross", {0.85f, 0.08f, 0.1f, 1}));
     part(scene, h, "Forecourt", boxAt({30, 0.05f, 14}, {0, 0.03f, -18}),
          flat("Forecourt", {0.55f, 0.56f, 0.58f, 1}));
+    // The ambulance bay between the building and the road, where jobs are offered and patients
+    // dropped off; the two points mark where the job point and the drop-off marker stand.
+    constexpr float kBayDepth = 27.0f;                   // from the building's side to the road
+    constexpr float kBayCentre = 10.0f + kBayDepth / 2;  // the building is 20 deep
+    constexpr float kPointsApart = 18.0f;
+    part(scene, h, "AmbulanceBay", boxAt({34, 0.05f, kBayDepth}, {0, 0.03f, kBayCentre}),
+         flat("AmbulanceBay", {0.5f, 0.52f, 0.55f, 1}));
+    scene.createObject("JobPoint", &h).setLocalPosition({kPointsApart / 2, 0, kBayCentre});
+    scene.createObject("DropOffPoint", &h).setLocalPosition({-kPointsApart / 2, 0, kBayCentre});
 }
 
 void buildCarWash(Scene& scene, const glm::vec3& at) {

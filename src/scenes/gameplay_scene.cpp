@@ -32,6 +32,7 @@
 #include "scenes/shop_look.h"
 #include "scenes/textures.h"
 #include "scenes/ui_kit.h"
+#include "scenes/world_jobs.h"
 #include "scenes/world_seasons.h"
 
 namespace gd {
@@ -269,6 +270,7 @@ void buildGameplayScene(Scene& scene) {
     addSmallPieces(scene);
     addDrivingDashboard(scene);
     addSeasonsAndDay(scene);
+    addAmbulanceJobs(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
