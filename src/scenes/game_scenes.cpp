@@ -30,6 +30,8 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "state/cash.h"
+#include "world/car_gets_dirty.h"
+#include "world/service_points.h"
 #include "world/speed_cams.h"
 
 namespace gd {
@@ -96,6 +98,12 @@ void registerGameTypes(Engine& engine) {
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
     t.add<SpeedCams>("SpeedCams");
+    t.add<FuelStation>("FuelStation");
+    t.add<RepairCar>("RepairCar");
+    t.add<ServiceZone>("ServiceZone");
+    t.add<CarWash>("CarWash");
+    t.add<FallingWater>("FallingWater");
+    t.add<CarGetsDirty>("CarGetsDirty");
     t.add<DashboardInputs>("DashboardInputs");
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");

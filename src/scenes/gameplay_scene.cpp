@@ -28,6 +28,7 @@
 #include "scenes/meshes.h"
 #include "scenes/textures.h"
 #include "scenes/ui_kit.h"
+#include "scenes/world_service.h"
 
 namespace gd {
 
@@ -249,6 +250,7 @@ void buildGameplayScene(Scene& scene) {
     addDriverControls(scene, gameSounds());
     addSmallPieces(scene);
     addDrivingDashboard(scene);
+    addServicePoints(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
