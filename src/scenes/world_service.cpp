@@ -26,8 +26,9 @@ namespace {
 
 // The interaction controls' one place: the left middle of the screen, clear of the wheel.
 const ui::Place kControlPlace{{0, 0.5f}, {480, 160}, {380, 110}};
-// A service point's card, centred, above where the chase camera shows the car.
-const ui::Place kCardPlace{{0.5f, 0.5f}, {0, 180}, {760, 210}};
+// A service point's card, centred across, between the odometer above it and the indicator row
+// below, and clear of the control at its left.
+const ui::Place kCardPlace{{0.5f, 0.5f}, {0, 60}, {560, 180}};
 constexpr float kTitleFont = 54.0f;
 constexpr float kLineFont = 36.0f;
 
@@ -38,11 +39,11 @@ constexpr glm::vec3 kRepairShed{9.5f, 4.5f, 10.0f};
 
 // The dirt picture: mud splashes over a clear ground, tiling so the repeats show no seams.
 constexpr int kDirtSize = 256;
-constexpr int kSplashes = 420;
+constexpr int kSplashes = 600;
 constexpr std::uint32_t kDirtSeed = 6002;
 constexpr glm::vec3 kMud{0.36f, 0.27f, 0.17f};
 constexpr float kMudAlpha = 0.9f;
-constexpr glm::vec2 kDirtRepeats{3.0f, 3.0f};  // over a body's loft: around it, along it
+constexpr glm::vec2 kDirtRepeats{3.0f, 1.5f};  // over a body's loft: around it, along it
 
 void box(GameObject& o, const glm::vec3& size) {
     auto& c = o.addComponent<BoxCollider>();
@@ -82,7 +83,7 @@ std::shared_ptr<Texture> dirtPicture() {
         const glm::vec2 at{unit() * kDirtSize, unit() * kDirtSize};
         // Many small specks, some broad smears.
         const float u = unit();
-        splash(*t, at, 2.0f + 16.0f * u * u, 0.7f + 0.5f * unit());
+        splash(*t, at, 3.0f + 17.0f * u * u, 0.6f + 0.6f * unit());
     }
     return t;
 }
@@ -162,9 +163,9 @@ GameObject& servicePanel(Scene& scene, const std::string& name, const std::strin
     GameObject& card = ui::panel(scene, layer, "Card", kCardPlace);
     card.getComponent<Image>()->raycastTarget = false;
     card.getComponent<Image>()->cornerRadius = 20.0f;
-    ui::label(scene, card, "Title", {{0.5f, 1}, {0, -55}, {kCardPlace.size.x - 40, 70}}, title, kTitleFont,
+    ui::label(scene, card, "Title", {{0.5f, 1}, {0, -50}, {kCardPlace.size.x - 40, 70}}, title, kTitleFont,
               TextAlign::Center, ui::kAccent);
-    ui::label(scene, card, "Line", {{0.5f, 0}, {0, 60}, {kCardPlace.size.x - 40, 60}}, line, kLineFont);
+    ui::label(scene, card, "Line", {{0.5f, 0}, {0, 55}, {kCardPlace.size.x - 40, 60}}, line, kLineFont);
     layer.hide();
     return layer;
 }
@@ -172,7 +173,7 @@ GameObject& servicePanel(Scene& scene, const std::string& name, const std::strin
 void addFuelStation(Scene& scene, GameObject& station) {
     box(station, kFuelForecourt);
     station.addComponent<FuelStation>().RefillPanel =
-        ObjectRef(servicePanel(scene, "RefillPanel", "FUEL STATION", "Tank full: fuel is free here."));
+        ObjectRef(servicePanel(scene, "RefillPanel", "FUEL STATION", "Tank full: fuel is free"));
 }
 
 // The water: streaks falling from the roof's spray bar over the whole bay.
@@ -193,7 +194,7 @@ void addCarWash(Scene& scene, GameObject& wash) {
     box(wash, kWashBay);
     auto& w = wash.addComponent<CarWash>();
     w.Water = ObjectRef(addWater(scene, wash));
-    GameObject& panel = servicePanel(scene, "CarWashPanel", "CAR WASH", "Free: the car stands still 6 s.");
+    GameObject& panel = servicePanel(scene, "CarWashPanel", "CAR WASH", "Free: 6 s under water");
     GameObject& control = ui::button(scene, panel, "WashBut", kControlPlace, "WASH CAR");
     ui::buttonOf(control).bind(w, "WashIT");
     w.CarWashPanel = ObjectRef(panel);

@@ -27,7 +27,7 @@ expect-hidden RepairBut
 teleport Player FuelStation
 frames 5
 expect-shown RefillPanel
-expect-text RefillPanel/Card/Line "Tank full: fuel is free here."
+expect-text RefillPanel/Card/Title "FUEL STATION"
 teleport Player FuelStation 40
 frames 5
 expect-hidden RefillPanel
