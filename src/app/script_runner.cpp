@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
 
@@ -412,6 +413,30 @@ void runExpectField(Call& c) {
         throw failed(c.w[1] + "." + c.w[2] + " is " + formatNumber(got) + ", expected " + op + " " + c.w[4]);
 }
 
+// The material in one field of the first active TYPE shows as "_MainTex" the texture in another
+// field of the same component, or none at all.
+void runExpectTexture(Call& c) {
+    const TypeDesc& d = c.typeDesc(c.w[1]);
+    const auto material = d.materials.find(c.w[2]);
+    if (material == d.materials.end()) throw scriptError(d.name + " has no material field '" + c.w[2] + "'");
+    const bool none = c.w[3] == "none";
+    const auto texture = d.textures.find(c.w[3]);
+    if (!none && texture == d.textures.end())
+        throw scriptError(d.name + " has no texture field '" + c.w[3] + "' (or say none)");
+    const Component& component = c.firstActive(d);
+    const std::shared_ptr<Material> mat = material->second(component);
+    if (!mat) throw failed(d.name + "." + c.w[2] + " holds no material");
+    const std::shared_ptr<Texture> want = none ? nullptr : texture->second(component);
+    if (!none && !want) throw failed(d.name + "." + c.w[3] + " holds no texture");
+    if (mat->mainTexture == want) return;
+    // Name what the material shows instead: one of the component's textures, or some other.
+    std::string shows = "another texture";
+    if (!mat->mainTexture) shows = "none";
+    for (const auto& [name, get] : d.textures)
+        if (mat->mainTexture && get(component) == mat->mainTexture) shows = name;
+    throw failed(d.name + "." + c.w[2] + " shows " + shows + ", expected " + c.w[3]);
+}
+
 void runExpectScene(Call& c) {
     if (c.scene().name() != c.w[1]) throw failed("the scene is " + c.scene().name() + ", expected " + c.w[1]);
 }
@@ -563,6 +588,7 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"expect-text", "expect-text NAME \"TEXT\"", 2, 2, runExpectText},
     {"expect-field", "expect-field TYPE FIELD OP VALUE", 4, 4, runExpectField},
     {"set-field", "set-field TYPE FIELD VALUE", 3, 3, runSetField},
+    {"expect-texture", "expect-texture TYPE MATERIAL TEXTURE|none", 3, 3, runExpectTexture},
     {"expect-scene", "expect-scene NAME", 1, 1, runExpectScene},
     {"expect-log", "expect-log \"LINE\"", 1, 1, runExpectLog},
     {"expect-notice", "expect-notice \"TEXT\"", 1, 1, runExpectNotice},

@@ -35,7 +35,9 @@
 #include "scenes/shop_look.h"
 #include "state/cash.h"
 #include "world/ambulance_jobs.h"
+#include "world/car_gets_dirty.h"
 #include "world/seasons.h"
+#include "world/service_points.h"
 #include "world/speed_cams.h"
 #include "world/time_controller.h"
 
@@ -108,6 +110,12 @@ void registerGameTypes(Engine& engine) {
     t.add<PickPatient>("PickPatient");
     t.add<PickPatient_UI>("PickPatient_UI");
     t.add<DropOffArea>("DropOffArea");
+    t.add<FuelStation>("FuelStation");
+    t.add<RepairCar>("RepairCar");
+    t.add<ServiceZone>("ServiceZone");
+    t.add<CarWash>("CarWash");
+    t.add<FallingWater>("FallingWater");
+    t.add<CarGetsDirty>("CarGetsDirty");
     t.add<DashboardInputs>("DashboardInputs");
     t.add<SpeedTextAnchor>("SpeedTextAnchor");
     t.add<SpeedUnitSetting>("SpeedUnitSetting");

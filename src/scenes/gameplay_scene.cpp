@@ -34,6 +34,7 @@
 #include "scenes/ui_kit.h"
 #include "scenes/world_jobs.h"
 #include "scenes/world_seasons.h"
+#include "scenes/world_service.h"
 
 namespace gd {
 
@@ -271,6 +272,7 @@ void buildGameplayScene(Scene& scene) {
     addDrivingDashboard(scene);
     addSeasonsAndDay(scene);
     addAmbulanceJobs(scene);
+    addServicePoints(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

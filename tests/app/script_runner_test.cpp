@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/render/render_types.h"
 #include "support/game_harness.h"
 
 using namespace gd;
@@ -24,12 +25,22 @@ class Probe final : public ComponentT<Probe> {
     float speed = 0.0f;
     std::uint8_t level = 0;
     Mode mode = Mode::Off;
+    std::shared_ptr<Material> paint = std::make_shared<Material>();
+    std::shared_ptr<Material> missing;
+    std::shared_ptr<Texture> dirt = std::make_shared<Texture>();
+    std::shared_ptr<Texture> stripes = std::make_shared<Texture>();
+    std::shared_ptr<Texture> unset;
     static void describe(TypeBuilder<Probe>& t) {
         t.field("count", &Probe::count)
             .field("on", &Probe::on)
             .field("speed", &Probe::speed)
             .field("level", &Probe::level)
-            .field("mode", &Probe::mode);
+            .field("mode", &Probe::mode)
+            .material("Paint", &Probe::paint)
+            .material("Missing", &Probe::missing)
+            .texture("Dirt", &Probe::dirt)
+            .texture("Stripes", [](const Probe& p) { return p.stripes; })
+            .texture("Unset", &Probe::unset);
     }
 };
 
@@ -131,6 +142,41 @@ TEST_F(Scripts, TheWholeRangeOfEachFieldIsTaken) {
     EXPECT_EQ(game.engine.time().timeScale, 0.0);
     EXPECT_FLOAT_EQ(pushed, 1e7f / 3.6f);
     EXPECT_EQ(placed, glm::vec3(1, 2, 3));
+}
+
+TEST_F(Scripts, ExpectTextureComparesAMaterialsPictureWithATextureFieldOrNone) {
+    struct Case {
+        const char* line;
+        int exit;
+        const char* says;  // in the message, when it stops
+    };
+    const Case clean[] = {
+        {"expect-texture Probe Paint none", 0, ""},
+        {"expect-texture Probe Paint Dirt", 1, "shows none, expected Dirt"},
+        {"expect-texture Probe Missing none", 1, "holds no material"},
+        {"expect-texture Probe Paint Unset", 1, "holds no texture"},
+        {"expect-texture Probe Nope none", 2, "no material field 'Nope'"},
+        {"expect-texture Probe count none", 2, "no material field 'count'"},
+        {"expect-texture Probe Paint Nope", 2, "no texture field 'Nope'"},
+        {"expect-texture Nobody Paint none", 2, "unknown component type"},
+    };
+    const Case dirty[] = {
+        {"expect-texture Probe Paint Dirt", 0, ""},
+        {"expect-texture Probe Paint none", 1, "shows Dirt, expected none"},
+        {"expect-texture Probe Paint Stripes", 1, "shows Dirt, expected Stripes"},
+    };
+    auto run = [this](const Case& c) {
+        SCOPED_TRACE(c.line);
+        game.err.str("");
+        EXPECT_EQ(game.script(c.line), c.exit) << game.err.str();
+        EXPECT_NE(game.err.str().find(c.says), std::string::npos) << game.err.str();
+    };
+    for (const Case& c : clean) run(c);
+    probe->paint->setTexture("_MainTex", probe->dirt);
+    for (const Case& c : dirty) run(c);
+    // A picture that is none of the component's own still differs from each of them.
+    probe->paint->setTexture("_MainTex", std::make_shared<Texture>());
+    run({"expect-texture Probe Paint Dirt", 1, "shows another texture"});
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 
 namespace gd {
 
+struct Material;
+struct Texture;
+
 /// A scene that cannot be built as written (a binding to an operation that does not exist...).
 class SceneError : public std::runtime_error {
   public:
@@ -44,6 +47,10 @@ struct TypeDesc {
     bool (*isA)(const Component&) = nullptr;
     std::map<std::string, Op> ops;
     std::map<std::string, Field> fields;
+    /// Shared material and texture assets a component holds, read by name (a script checks
+    /// which picture a material shows).
+    std::map<std::string, std::function<std::shared_ptr<Material>(const Component&)>> materials;
+    std::map<std::string, std::function<std::shared_ptr<Texture>(const Component&)>> textures;
 
     const Op* op(const std::string& n) const {
         auto it = ops.find(n);
@@ -98,6 +105,31 @@ class TypeBuilder {
     TypeBuilder& value(const std::string& name, std::function<double(const T&)> get) {
         m_desc.fields[name] = TypeDesc::Field{
             [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); }, nullptr};
+        return *this;
+    }
+
+    /// A material asset held by the component, read by name.
+    template <class C>
+    TypeBuilder& material(const std::string& name, std::shared_ptr<Material> C::*member) {
+        return material(name, [member](const T& c) { return c.*member; });
+    }
+    /// A material reached through a function (an element of an array).
+    TypeBuilder& material(const std::string& name, std::function<std::shared_ptr<Material>(const T&)> get) {
+        m_desc.materials[name] = [get = std::move(get)](const Component& c) {
+            return get(static_cast<const T&>(c));
+        };
+        return *this;
+    }
+    /// A texture asset held by the component, read by name.
+    template <class C>
+    TypeBuilder& texture(const std::string& name, std::shared_ptr<Texture> C::*member) {
+        return texture(name, [member](const T& c) { return c.*member; });
+    }
+    /// A texture reached through a function.
+    TypeBuilder& texture(const std::string& name, std::function<std::shared_ptr<Texture>(const T&)> get) {
+        m_desc.textures[name] = [get = std::move(get)](const Component& c) {
+            return get(static_cast<const T&>(c));
+        };
         return *this;
     }
 

@@ -300,6 +300,7 @@ struct GlRenderer::Item {
     const std::vector<std::shared_ptr<Material>>* materials = nullptr;
     const std::vector<std::uint32_t>* submeshStarts = nullptr;
     std::shared_ptr<Material> ownMaterial;  // text meshes carry their own
+    const Material* overlay = nullptr;      // drawn over the whole mesh; set only while textured
     glm::mat4 model{1.0f};
     glm::mat3 normal{1.0f};
     glm::vec3 center{0.0f};
@@ -450,11 +451,23 @@ void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<War
     out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
 
+// An overlay is drawn only once it has a picture and always blended: warm it up as such, so
+// the frame a car turns dirty does not stall.
+void overlayVariants(const Material& overlay, bool fog, std::vector<WarmDraw>& out) {
+    static const auto kAnyPicture = std::make_shared<Texture>();
+    Material drawn = overlay;
+    if (!drawn.mainTexture) drawn.mainTexture = kAnyPicture;
+    drawn.transparent = true;
+    variantsOf(drawn, false, fog, out);
+}
+
 void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) {
     for (const auto& c : o.components())
-        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             for (const auto& m : r->materials)
                 if (m) variantsOf(*m, r->pixelLights, fog, out);
+            if (r->overlay) overlayVariants(*r->overlay, fog, out);
+        }
     for (const GameObject* child : o.children()) collectVariants(*child, fog, out);
 }
 
@@ -561,6 +574,7 @@ void GlRenderer::gatherMeshes(Scene& scene) {
         it.center = glm::vec3(it.model * glm::vec4(gpu->center, 1.0f));
         it.radius = gpu->radius * maxScale(it.model);
         it.pixelLights = r->pixelLights;
+        if (r->overlay && r->overlay->mainTexture) it.overlay = r->overlay.get();
         m_items.push_back(std::move(it));
     }
 }
@@ -759,6 +773,7 @@ void GlRenderer::drawItem(const Item& item, std::size_t submesh, const Material&
 
 std::pair<GLsizei, GLsizei> GlRenderer::indexRange(const Item& item, std::size_t submesh) {
     const GLsizei total = item.gpu->indexCount;
+    if (submesh == kWholeMesh) return {0, total};
     if (!item.submeshStarts || item.submeshStarts->empty()) return {0, total};
     const auto& starts = *item.submeshStarts;
     // Starts past the end of the mesh's indices draw nothing rather than read beyond its buffer.
@@ -928,6 +943,7 @@ std::vector<GlRenderer::SeeThrough> GlRenderer::drawOpaque() {
             else
                 drawItem(item, s, mat, item.twoSided);
         }
+        if (item.overlay) late.push_back({&item, kWholeMesh, item.overlay, itemDistance});
     }
     return late;
 }
@@ -940,7 +956,17 @@ void GlRenderer::drawSeeThrough(std::vector<SeeThrough>& late) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     m_blending = true;
-    for (const SeeThrough& l : late) drawItem(*l.item, l.submesh, *l.material, l.item->twoSided);
+    for (const SeeThrough& l : late) {
+        // An overlay lies on the very triangles it covers: pulled a hair towards the camera, it
+        // wins the depth test everywhere instead of flickering with the surface beneath.
+        const bool overlay = l.submesh == kWholeMesh;
+        if (overlay) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -1.0f);
+        }
+        drawItem(*l.item, l.submesh, *l.material, l.item->twoSided);
+        if (overlay) glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     m_blending = false;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -81,6 +81,8 @@ class GlRenderer {
         int light;
     };
     /// A see-through part of an item, drawn after everything opaque.
+    /// The submesh index that stands for every index of the mesh (an overlay).
+    static constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
     struct SeeThrough {
         const Item* item;
         std::size_t submesh;

@@ -71,6 +71,9 @@ class MeshRenderer final : public ComponentT<MeshRenderer> {
     /// vertices). Dear on a software rasteriser: prefer a mesh tessellated to a metre or two,
     /// which lamps light per vertex.
     bool pixelLights = false;
+    /// A second material drawn over the whole mesh (dirt on a car body), blended by its
+    /// texture's alpha. Drawn only while it has a main texture: without one it shows nothing.
+    std::shared_ptr<Material> overlay;
 };
 
 /// The kinds of light the renderer draws.

@@ -86,6 +86,40 @@ TEST_F(RenderTest, BoxShowsWhereTheCameraLooksInItsSharedMaterialsColour) {
     EXPECT_FALSE(isGreen(at(0.5f, 0.5f)));
 }
 
+TEST_F(RenderTest, AnOverlayShowsOverTheMeshOnlyWhereItsPictureIsAndOnlyWhileItHasOne) {
+    BoxScene scene;
+    auto overlay = std::make_shared<Material>();
+    overlay->glossiness = 0.0f;
+    build = [&](Scene& s) {
+        scene.build(s);
+        scene.box->getComponent<MeshRenderer>()->overlay = overlay;
+    };
+    openWindow();
+    load();
+    frames();
+    // Without a picture the overlay draws nothing at all: the paint shows unchanged.
+    const glm::ivec4 bare = at(0.5f, 0.5f);
+    EXPECT_TRUE(isRed(bare)) << show(bare);
+
+    // A picture opaque green on its left half, clear on its right: the face's quarters show it.
+    auto picture = std::make_shared<Texture>();
+    picture->width = 8;
+    picture->height = 1;
+    picture->repeat = false;
+    for (int x = 0; x < picture->width; ++x)
+        picture->rgba.insert(picture->rgba.end(), {0, 255, 0, static_cast<std::uint8_t>(x < 4 ? 255 : 0)});
+    overlay->setTexture("_MainTex", picture);
+    frames();
+    const glm::ivec4 left = at(0.475f, 0.5f);
+    const glm::ivec4 right = at(0.525f, 0.5f);
+    EXPECT_NE(isGreen(left), isGreen(right)) << show(left) << " " << show(right);
+    EXPECT_NE(isRed(left), isRed(right)) << show(left) << " " << show(right);
+
+    overlay->setTexture("_MainTex", nullptr);
+    frames();
+    EXPECT_TRUE(isRed(at(0.475f, 0.5f)) && isRed(at(0.525f, 0.5f))) << "cleaned off again";
+}
+
 TEST_F(RenderTest, GlesContextDrawsTheSamePictureAsDesktopGl) {
     // Texture, vertex colours, a spot light with a flare, text and UI: most of both shader sets.
     auto checker = std::make_shared<Texture>();
