@@ -20,10 +20,6 @@ constexpr float kMatte = 0.0f;
 constexpr std::int32_t kGlossyKey = 1;
 constexpr std::int32_t kMatteKey = 2;
 
-void setShown(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 bool isColor(std::int32_t v) { return v >= 1 && v <= kShopColors; }

@@ -8,28 +8,24 @@
 
 namespace gd {
 
-namespace {
-void showIf(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-}  // namespace
+namespace {}  // namespace
 
 // --- LedController ---
 
 void LedController::start() {
     const std::int32_t ledd = store().GetInt("ledd");
     if (ledd < 0 || ledd > kLedSets) return;
-    for (int k = 1; k <= kLedSets; ++k) showIf(Led[static_cast<std::size_t>(k)], k == ledd);
+    for (int k = 1; k <= kLedSets; ++k) setShown(Led[static_cast<std::size_t>(k)], k == ledd);
 }
 
 void LedController::Activate_Led(int k) {
     if (k < 1 || k > kLedSets) return;
-    for (int j = 1; j <= kLedSets; ++j) showIf(Led[static_cast<std::size_t>(j)], j == k);
+    for (int j = 1; j <= kLedSets; ++j) setShown(Led[static_cast<std::size_t>(j)], j == k);
     store().SetInt("ledd", k);
 }
 
 void LedController::no_led() {
-    for (int j = 1; j <= kLedSets; ++j) showIf(Led[static_cast<std::size_t>(j)], false);
+    for (int j = 1; j <= kLedSets; ++j) setShown(Led[static_cast<std::size_t>(j)], false);
     store().SetInt("ledd", 0);
 }
 
@@ -119,12 +115,12 @@ void ActivateGirofar::start() {
 }
 
 void ActivateGirofar::ActivatePol() {
-    showIf(Girofar, true);
+    setShown(Girofar, true);
     if (auto* siren = gameObject().getComponent<PoliceSiren>()) siren->SetSirenOn();
 }
 
 void ActivateGirofar::DeactivatePol() {
-    showIf(Girofar, false);
+    setShown(Girofar, false);
     if (auto* siren = gameObject().getComponent<PoliceSiren>()) siren->SetSirenOff();
 }
 

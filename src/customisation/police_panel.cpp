@@ -7,13 +7,7 @@
 
 namespace gd {
 
-namespace {
-
-void setShown(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The scene start only shows: a control the scene had shown stays shown until the refresh.
 void PolicePanelKeys::start() {

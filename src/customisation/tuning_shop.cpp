@@ -17,10 +17,6 @@ namespace gd {
 
 namespace {
 
-void setShown(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 std::size_t at(TuningCategory c) { return static_cast<std::size_t>(c); }
 

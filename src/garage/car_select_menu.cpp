@@ -13,11 +13,8 @@ namespace gd {
 
 namespace {
 
-void showIf(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-void show(const ObjectRef& r) { showIf(r, true); }
-void hide(const ObjectRef& r) { showIf(r, false); }
+void show(const ObjectRef& r) { setShown(r, true); }
+void hide(const ObjectRef& r) { setShown(r, false); }
 
 }  // namespace
 

@@ -18,11 +18,6 @@ constexpr float kFuelLow = 10.0f;      // litres
 constexpr float kRpmRedZone = 500.0f;  // below the limit
 constexpr const char* kSpeedTextTag = "SpeedText";
 
-void showIf(const ObjectRef& r, bool on) {
-    GameObject* o = r.get();
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-
 void tint(const Ref<Image>& image, const glm::vec4& colour) {
     if (Image* i = image.get()) i->color = colour;
 }
@@ -98,21 +93,21 @@ void DashboardDisplay::followPlayerCar() {
 void DashboardDisplay::showGroups() {
     switch (displayType) {
         case DisplayType::Full:
-            showIf(topButtons, true);
-            showIf(controllerButtons, true);
-            showIf(gauges, true);
+            setShown(topButtons, true);
+            setShown(controllerButtons, true);
+            setShown(gauges, true);
             break;
         case DisplayType::Customization:
         case DisplayType::Off:
-            showIf(topButtons, false);
-            showIf(controllerButtons, false);
-            showIf(gauges, false);
+            setShown(topButtons, false);
+            setShown(controllerButtons, false);
+            setShown(gauges, false);
             break;
         case DisplayType::TopButtonsOnly:
-            showIf(topButtons, true);
-            showIf(controllerButtons, false);
-            showIf(gauges, false);
-            showIf(customizationMenu, false);
+            setShown(topButtons, true);
+            setShown(controllerButtons, false);
+            setShown(gauges, false);
+            setShown(customizationMenu, false);
             break;
     }
 }

@@ -20,11 +20,6 @@ constexpr float kTurboFull = 30.0f;
 constexpr float kNosFull = 100.0f;
 constexpr float kHeatFull = 110.0f;
 
-void showIf(const ObjectRef& r, bool on) {
-    GameObject* o = r.get();
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-
 // Positive angles turn clockwise, as a needle sweeps up its scale.
 void turn(const ObjectRef& needle, float degrees) {
     GameObject* o = needle.get();
@@ -55,10 +50,10 @@ void DashboardInputs::update() {
 }
 
 void DashboardInputs::followFeatures(const CarController& car) {
-    showIf(NOSGauge, car.useNOS);
-    showIf(TurboGauge, car.useTurbo);
-    showIf(HeatGauge, car.useEngineHeat);
-    showIf(FuelGauge, car.useFuelConsumption);
+    setShown(NOSGauge, car.useNOS);
+    setShown(TurboGauge, car.useTurbo);
+    setShown(HeatGauge, car.useEngineHeat);
+    setShown(FuelGauge, car.useFuelConsumption);
 }
 
 void DashboardInputs::copyValues(const CarController& car) {

@@ -19,10 +19,6 @@ constexpr double kBlinkHalfPeriod = 0.5;    // seconds lit, then as long dark
 constexpr int kManualGearbox = 1, kAutoGearbox = 2;
 
 // An unassigned reference is skipped: the rest of an operation still runs.
-void setShown(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
 }  // namespace
 
 // --- SliderPedals ---

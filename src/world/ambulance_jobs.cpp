@@ -22,10 +22,6 @@ constexpr double kGoToHospitalSeconds = 3.0;
 constexpr double kPayoutSeconds = 2.0;
 constexpr const char* kPayoutText = "+1000$";  // what the wallet's Add2000 credits
 
-void showIf(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
 }  // namespace
 
 // --- the job point ---
@@ -33,12 +29,12 @@ void showIf(const ObjectRef& r, bool on) {
 void ShowJobs::onTriggerEnter(Collider& other) {
     if (other.tag() != kPlayerTag) return;
     if (store().GetInt(kPanelKey) == 0) {
-        showIf(MissionsPanel1, true);
+        setShown(MissionsPanel1, true);
         startSequence(misspanelunu());
     }
     // Read again: the flip above waits, so a single entry never gets here with both panels.
     if (store().GetInt(kPanelKey) == 1) {
-        showIf(MissionsPanel2, true);
+        setShown(MissionsPanel2, true);
         startSequence(misspanelzero());
     }
 }
@@ -46,8 +42,8 @@ void ShowJobs::onTriggerEnter(Collider& other) {
 void ShowJobs::onTriggerExit(Collider&) { closePanels(); }
 
 void ShowJobs::closePanels() {
-    showIf(MissionsPanel1, false);
-    showIf(MissionsPanel2, false);
+    setShown(MissionsPanel1, false);
+    setShown(MissionsPanel2, false);
 }
 
 Sequence ShowJobs::misspanelunu() {
@@ -77,17 +73,17 @@ void Pickjob::startJob(int n) {
         if (auto* jobs = point->getComponent<ShowJobs>()) jobs->closePanels();
     if (GameObject* old = obj.get()) scene().destroy(*old);
     obj = ObjectRef(&scene().instantiate(*mission, mission->position(), mission->rotation()));
-    showIf(HospitalPick, false);
+    setShown(HospitalPick, false);
     store().SetInt(kMissionKey, n);
 }
 
-void Pickjob::ActivateDropIcon() { showIf(DropPatient, true); }
+void Pickjob::ActivateDropIcon() { setShown(DropPatient, true); }
 
 void Pickjob::FinishMission1() {
     if (GameObject* copy = obj.get()) scene().destroy(*copy);
     obj = ObjectRef();
-    showIf(HospitalPick, true);
-    showIf(DropPatient, false);
+    setShown(HospitalPick, true);
+    setShown(DropPatient, false);
 }
 
 void Pickjob::describe(TypeBuilder<Pickjob>& t) {
@@ -111,9 +107,9 @@ void PickPatient::onTriggerExit(Collider& other) {
 
 void PickPatient::PickPatientMission1() {
     Patient = ObjectRef(scene().findWithTag(kPatientTag));
-    showIf(Patient, false);
+    setShown(Patient, false);
     PatientIcon = ObjectRef(scene().findWithTag(kPatientIconTag));
-    showIf(PatientIcon, false);
+    setShown(PatientIcon, false);
     gameObject().hide();
     if (auto* job = scene().first<Pickjob>()) job->ActivateDropIcon();
 }
@@ -124,9 +120,9 @@ void PickPatient::describe(TypeBuilder<PickPatient>& t) {
 
 // --- the pick-up controls ---
 
-void PickPatient_UI::ShowButton() { showIf(PickPatientBut, true); }
+void PickPatient_UI::ShowButton() { setShown(PickPatientBut, true); }
 
-void PickPatient_UI::HideButton() { showIf(PickPatientBut, false); }
+void PickPatient_UI::HideButton() { setShown(PickPatientBut, false); }
 
 void PickPatient_UI::PickIt() {
     startSequence(showtext());
@@ -137,9 +133,9 @@ void PickPatient_UI::PickIt() {
 }
 
 Sequence PickPatient_UI::showtext() {
-    showIf(GoToHospitalText, true);
+    setShown(GoToHospitalText, true);
     co_await seconds(kGoToHospitalSeconds);
-    showIf(GoToHospitalText, false);
+    setShown(GoToHospitalText, false);
 }
 
 void PickPatient_UI::describe(TypeBuilder<PickPatient_UI>& t) {
@@ -152,14 +148,14 @@ void PickPatient_UI::describe(TypeBuilder<PickPatient_UI>& t) {
 // --- dropping off ---
 
 void DropOffArea::onTriggerEnter(Collider& other) {
-    if (other.tag() == kPlayerTag) showIf(DropOffBut, true);
+    if (other.tag() == kPlayerTag) setShown(DropOffBut, true);
 }
 
 void DropOffArea::onTriggerExit(Collider& other) {
-    if (other.tag() == kPlayerTag) showIf(DropOffBut, false);
+    if (other.tag() == kPlayerTag) setShown(DropOffBut, false);
 }
 
-void DropOffArea::onDisable() { showIf(DropOffBut, false); }
+void DropOffArea::onDisable() { setShown(DropOffBut, false); }
 
 void DropOffArea::ShowPayout() { startSequence(payout()); }
 
@@ -170,7 +166,7 @@ Sequence DropOffArea::payout() {
     }
     co_await seconds(kPayoutSeconds);
     // The popup is shared with the speed cameras: whoever shows it last, the first hide wins.
-    showIf(Cashtext, false);
+    setShown(Cashtext, false);
 }
 
 void DropOffArea::describe(TypeBuilder<DropOffArea>& t) {

@@ -22,10 +22,6 @@ constexpr float kStreakLength = 0.8f;
 // Streaks set off at different moments, so the curtain never falls in lockstep.
 constexpr float kPhaseStep = 0.618034f;
 
-void setShown(const ObjectRef& ref, bool shown) {
-    if (GameObject* o = ref.get()) o->setActive(shown);
-}
-
 }  // namespace
 
 void FuelStation::onTriggerEnter(Collider&) { setShown(RefillPanel, true); }

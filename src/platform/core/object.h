@@ -173,4 +173,10 @@ Ref<T> CloneMap::map(const Ref<T>& r) const {
     }
 }
 
+/// Shows or hides the object `r` refers to; an empty or stale reference is skipped, as every
+/// scene reference may be left unassigned.
+inline void setShown(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+
 }  // namespace gd

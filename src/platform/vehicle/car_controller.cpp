@@ -28,10 +28,6 @@ bool finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
-void showIf(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get(); o && o->activeSelf() != on) o->setActive(on);
-}
-
 void mix(std::uint64_t& h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) {
@@ -390,14 +386,14 @@ void CarController::applySounds() {
 }
 
 void CarController::applyLamps() {
-    showIf(headLights, lowBeamHeadLightsOn || highBeamHeadLightsOn);
-    showIf(highBeams, highBeamHeadLightsOn);
-    showIf(brakeLights, brakeInput > 0.1f);
-    showIf(reverseLights, direction == -1);
+    setShown(headLights, lowBeamHeadLightsOn || highBeamHeadLightsOn);
+    setShown(highBeams, highBeamHeadLightsOn);
+    setShown(brakeLights, brakeInput > 0.1f);
+    setShown(reverseLights, direction == -1);
     const bool left = indicatorsOn == IndicatorsOn::Left || indicatorsOn == IndicatorsOn::All;
     const bool right = indicatorsOn == IndicatorsOn::Right || indicatorsOn == IndicatorsOn::All;
-    showIf(indicatorLeft, left && indicatorLampOn);
-    showIf(indicatorRight, right && indicatorLampOn);
+    setShown(indicatorLeft, left && indicatorLampOn);
+    setShown(indicatorRight, right && indicatorLampOn);
 }
 
 void CarController::lateUpdate() {
