@@ -168,8 +168,8 @@ ClipPtr makeEngineLoop(int rate) {
 
 ClipPtr makeMotorWhine(int rate) {
     // Whole-hertz tones over one second, so the loop closes exactly: the motor's note with two
-    // overtones, the reduction gear's mesh higher up, and a little road hiss under it.
-    constexpr double kWhine = 200.0, kMesh = 2350.0;
+    // overtones, the reduction gear's mesh on its twelfth harmonic, and a little road hiss under it.
+    constexpr double kWhine = 200.0, kMesh = 12.0 * kWhine;
     const std::size_t fade = samplesFor(0.05, rate);
     std::vector<float> hiss(samplesFor(1.0, rate) + fade);
     Noise white(83);
