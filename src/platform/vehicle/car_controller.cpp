@@ -621,8 +621,10 @@ void CarController::listenForImpacts(const RigidBody& rb, const btRigidBody& ch)
     for (int m = 0; m < d->getNumManifolds(); ++m) {
         const btPersistentManifold* pm = d->getManifoldByIndexInternal(m);
         if (pm->getBody0() != &ch && pm->getBody1() != &ch) continue;
-        for (int c = 0; c < pm->getNumContacts(); ++c)
-            m_knock = std::max(m_knock, pm->getContactPoint(c).getAppliedImpulse() / rb.mass());
+        // A flat side meets a wall at several points at once: together they are the one knock.
+        float impulse = 0.0f;
+        for (int c = 0; c < pm->getNumContacts(); ++c) impulse += pm->getContactPoint(c).getAppliedImpulse();
+        m_knock = std::max(m_knock, impulse / rb.mass());
     }
 }
 
