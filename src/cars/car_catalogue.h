@@ -60,6 +60,12 @@ struct DriveData {
     float soundVolume;  ///< maximum engine sound volume
 };
 
+/// What a car's engine sounds like.
+enum class EngineVoice {
+    Combustion,  ///< the four-cylinder note
+    Electric,    ///< a motor's whine
+};
+
 /// One car slot.
 struct CarRecord {
     int slot;
@@ -71,6 +77,7 @@ struct CarRecord {
     std::int32_t price;  ///< what the car costs (0 where it cannot be bought)
     CarLook look;
     DriveData drive;
+    EngineVoice voice = EngineVoice::Combustion;
 };
 
 /// Slots 1 to kSlots (index 0 unused).

@@ -312,11 +312,21 @@ void addSounds(CarParts& p, VehicleController& vc, PoliceSiren& siren, const Sou
         return ObjectRef(o);
     };
     const float front = p.length() * 0.3f, back = -p.length() * 0.5f;
-    vc.engineSound = sourceOn("EngineSound", sounds.engineLoop, true, front);
+    if (p.record.voice == EngineVoice::Electric) {
+        // A motor at a stand makes no sound; at speed its whine carries on its own.
+        constexpr float kElectricIdleShare = 0.05f;
+        vc.engineSound = sourceOn("EngineSound", sounds.motorWhine, true, front);
+        vc.engineSoundClipRpm = kMotorWhineRpm;
+        vc.idleEngineSoundShare = kElectricIdleShare;
+    } else {
+        vc.engineSound = sourceOn("EngineSound", sounds.engineLoop, true, front);
+    }
     vc.engineStartSound = sourceOn("EngineStartSound", sounds.engineStart, false, front);
     vc.reversingSound = sourceOn("ReversingSound", sounds.reverseBeep, true, back);
     vc.hornSound = sourceOn("HornSound", sounds.horns[0], true, front);
     siren.sirenSound = sourceOn("SirenSound", sounds.siren, true, front);
+    vc.skidSound = sourceOn("SkidSound", sounds.skid, true, 0.0f);
+    vc.crashSound = sourceOn("CrashSound", sounds.crash, false, 0.0f);
 }
 
 void setUse(CarUse use, VehicleController& vc, RigidBody& body) {

@@ -7,7 +7,14 @@
 
 namespace gd {
 
-void EngineSound::apply(AudioSource& source, float rpm, float load, double dt) {
+namespace {
+// Below this the mixer would stall the clip; an engine at 0 rpm is silent anyway.
+constexpr float kLowestRpm = 1.0f;
+// Rpm on its own never makes the note as bright as load does: a revving, unloaded engine is thinner.
+constexpr float kRevBrightnessShare = 0.5f;
+}  // namespace
+
+EngineSound::Levels EngineSound::step(float rpm, float load, double dt) {
     const float target = std::max(0.0f, rpm);
     const float targetLoad = std::clamp(load, 0.0f, 1.0f);
     if (m_rpm < 0.0f) {
@@ -20,9 +27,19 @@ void EngineSound::apply(AudioSource& source, float rpm, float load, double dt) {
     }
     const float span = std::max(1.0f, maxRpm - idleRpm);
     const float rev = std::clamp((m_rpm - idleRpm) / span, 0.0f, 1.0f);
-    source.pitch = pitchFor(std::max(m_rpm, 1.0f));
-    source.volume = idleVolume + (fullVolume - idleVolume) * std::min(1.0f, 0.6f * m_load + 0.4f * rev);
-    source.brightness = 0.45f + 0.55f * std::max(m_load, 0.5f * rev);
+    const float open = std::min(1.0f, loadVolumeShare * m_load + (1.0f - loadVolumeShare) * rev);
+    Levels l;
+    l.pitch = pitchFor(std::max(m_rpm, kLowestRpm));
+    l.volume = idleVolume + (fullVolume - idleVolume) * open;
+    l.brightness = idleBrightness + (1.0f - idleBrightness) * std::max(m_load, kRevBrightnessShare * rev);
+    return l;
+}
+
+void EngineSound::apply(AudioSource& source, float rpm, float load, double dt) {
+    const Levels l = step(rpm, load, dt);
+    source.pitch = l.pitch;
+    source.volume = l.volume;
+    source.brightness = l.brightness;
 }
 
 }  // namespace gd

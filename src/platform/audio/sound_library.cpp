@@ -166,6 +166,26 @@ ClipPtr makeEngineLoop(int rate) {
     return makeClip("engine_loop", rate, std::move(out), true);
 }
 
+ClipPtr makeMotorWhine(int rate) {
+    // Whole-hertz tones over one second, so the loop closes exactly: the motor's note with two
+    // overtones, the reduction gear's mesh on its twelfth harmonic, and a little road hiss under it.
+    constexpr double kWhine = 200.0, kMesh = 12.0 * kWhine;
+    const std::size_t fade = samplesFor(0.05, rate);
+    std::vector<float> hiss(samplesFor(1.0, rate) + fade);
+    Noise white(83);
+    OnePole lp(1200.0, rate);
+    for (auto& s : hiss) s = lp.lowPass(white.next());
+    loopByCrossfade(hiss, fade);
+    std::vector<float> out(hiss.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / rate;
+        out[i] = sinCycles(kWhine * t) + 0.45f * sinCycles(2.0 * kWhine * t) +
+                 0.2f * sinCycles(3.0 * kWhine * t) + 0.12f * sinCycles(kMesh * t) + 0.5f * hiss[i];
+    }
+    normalize(out, 0.8f);
+    return makeClip("motor_whine", rate, std::move(out), true);
+}
+
 ClipPtr makeEngineStart(int rate) {
     const double length = 1.7, crankEnd = 0.78, catchAt = 0.65;
     const std::size_t n = samplesFor(length, rate);
@@ -358,6 +378,7 @@ SoundLibrary SoundLibrary::create(int sampleRate) {
     // The clips are independent and the longest part of a start: synthesise them side by side.
     auto later = [](auto make) { return std::async(std::launch::async, make); };
     auto engineLoop = later([r] { return makeEngineLoop(r); });
+    auto motorWhine = later([r] { return makeMotorWhine(r); });
     auto engineStart = later([r] { return makeEngineStart(r); });
     auto reverseBeep = later([r] { return makeReverseBeep(r); });
     auto hornA = later([r] { return makeHorn("horn_high", r, 0.5, hornHigh); });
@@ -372,6 +393,7 @@ SoundLibrary SoundLibrary::create(int sampleRate) {
     SoundLibrary lib;
     lib.uiClick = makeUiClick(r);
     lib.engineLoop = engineLoop.get();
+    lib.motorWhine = motorWhine.get();
     lib.engineStart = engineStart.get();
     lib.reverseBeep = reverseBeep.get();
     lib.horns = {hornA.get(), hornB.get(), hornC.get(), hornD.get(), hornE.get()};
@@ -383,7 +405,7 @@ SoundLibrary SoundLibrary::create(int sampleRate) {
 }
 
 std::vector<ClipPtr> SoundLibrary::all() const {
-    std::vector<ClipPtr> v{engineLoop, engineStart, reverseBeep};
+    std::vector<ClipPtr> v{engineLoop, motorWhine, engineStart, reverseBeep};
     v.insert(v.end(), horns.begin(), horns.end());
     v.insert(v.end(), {siren, waterSpray, crash, skid, uiClick});
     return v;

@@ -11,11 +11,15 @@ namespace gd {
 /// The engine loop's fundamental is a four-cylinder's firing rate at this rpm (50 Hz):
 /// a source playing it at `pitch = rpm / kEngineLoopRpm` sounds at that rpm.
 inline constexpr float kEngineLoopRpm = 1500.0f;
+/// The electric motor's whine is recorded at this rpm (a 200 Hz tone): played at
+/// `pitch = rpm / kMotorWhineRpm` it sounds at that rpm.
+inline constexpr float kMotorWhineRpm = 3000.0f;
 
 /// Every sound the game makes, synthesised at start-up so the game ships no audio files.
 /// Clips are deterministic: the same sample rate always gives the same samples.
 struct SoundLibrary {
     ClipPtr engineLoop;   ///< loop: harmonic, slightly rough engine note at kEngineLoopRpm
+    ClipPtr motorWhine;   ///< loop: an electric motor's whine and gear hum at kMotorWhineRpm
     ClipPtr engineStart;  ///< one-shot: starter whirr, then the engine catches and settles to idle
     ClipPtr reverseBeep;  ///< loop: reversing beeper, half a second on, half off
     /// Loops while the horn is held: single high, dual-tone classic, low truck, two-note musical, beep-beep.

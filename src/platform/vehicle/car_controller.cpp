@@ -23,6 +23,11 @@ constexpr float kAirDensity = 1.2f;
 constexpr int kCurvePoints = 64;
 // Above this no car of the game can go: a pose taken faster than it is no place to return to.
 constexpr float kSaneKmh = 1000.0f;
+// After a gear goes in the simulated engine takes a few tenths to fall (or rise) onto the new
+// gear's rpm; the note goes there at once and waits this long for the engine to catch up.
+constexpr float kShiftSettleSeconds = 0.3f;
+// Tyres at walking pace hardly slide audibly, and a car pulling away from a stand would chirp.
+constexpr float kSquealMinKmh = 5.0f;
 
 bool finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -115,8 +120,9 @@ void CarController::recoverFromNonFinite(btRigidBody& chassis) {
 
 void CarController::onCloned(const CloneMap& map) {
     for (auto& w : wheels) w.model = map.map(w.model);
-    for (auto* r : {&headLights, &highBeams, &brakeLights, &reverseLights, &indicatorLeft, &indicatorRight,
-                    &damageBody, &engineSound, &engineStartSound, &reversingSound, &hornSound})
+    for (auto* r :
+         {&headLights, &highBeams, &brakeLights, &reverseLights, &indicatorLeft, &indicatorRight, &damageBody,
+          &engineSound, &engineStartSound, &reversingSound, &hornSound, &skidSound, &crashSound})
         *r = map.map(*r);
 }
 
@@ -323,6 +329,7 @@ void CarController::update() {
         repairNow = false;
     }
     blinkIndicators(static_cast<float>(time().deltaTime));
+    m_shiftSettle = changingGear ? kShiftSettleSeconds : m_shiftSettle - static_cast<float>(time().deltaTime);
     setEngineSoundLevels();
     applyLamps();
     applySounds();
@@ -354,10 +361,42 @@ void CarController::blinkIndicators(float dt) {
 }
 
 void CarController::setEngineSoundLevels() {
-    const float rpmShare = maxEngineRPM > 0 ? std::clamp(engineRPM / maxEngineRPM, 0.0f, 1.0f) : 0.0f;
-    engineSoundVolume =
-        engineRunning ? maxEngineSoundVolume * (0.35f + 0.45f * rpmShare + 0.2f * gasInput) : 0.0f;
-    engineSoundPitch = 0.55f + 1.45f * rpmShare;
+    const auto dt = static_cast<float>(time().deltaTime);
+    if (!engineRunning) {
+        engineSoundVolume = 0.0f;
+        m_engineNote.reset();
+        return;
+    }
+    // The shift is heard as a lift: no load while the clutch is out, whatever the pedal says.
+    const float load = changingGear ? 0.0f : gasInput;
+    m_engineNote.idleRpm = minEngineRPM;
+    m_engineNote.maxRpm = maxEngineRPM;
+    m_engineNote.clipRpm = engineSoundClipRpm;
+    m_engineNote.idleVolume = idleEngineSoundShare * maxEngineSoundVolume;
+    m_engineNote.fullVolume = maxEngineSoundVolume;
+    const EngineSound::Levels l = m_engineNote.step(heardEngineRpm(), load, dt);
+    engineSoundVolume = l.volume;
+    engineSoundPitch = l.pitch;
+    m_engineBrightness = l.brightness;
+}
+
+float CarController::heardEngineRpm() const {
+    // Through a shift the simulated engine revs free and only then drops onto the new gear; the
+    // ear expects the drop with the shift, so the note goes to the new gear's rpm straight away.
+    if (m_shiftSettle <= 0.0f || m_targetGear == 0) return engineRPM;
+    const float ratio =
+        (m_targetGear > 0 ? gearRatio[static_cast<std::size_t>(m_targetGear - 1)] : reverseGearRatio) *
+        finalRatio;
+    const float wheelRpm = speed / 3.6f / (6.2831853f * wheelRadius) * 60.0f;
+    return std::clamp(wheelRpm * ratio, minEngineRPM, maxEngineRPM);
+}
+
+float CarController::slideOfTyres() const {
+    if (speed < kSquealMinKmh) return 0.0f;
+    float slide = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (wheelGrounded(i)) slide = std::max(slide, 1.0f - wheelSkid(i));
+    return slide;
 }
 
 void CarController::applySounds() {
@@ -375,7 +414,8 @@ void CarController::applySounds() {
     if (AudioSource* e = source(engineSound)) {
         follow(*e, engineRunning);
         e->volume = engineSoundVolume;
-        e->pitch = std::max(0.3f, engineRPM / kEngineLoopRpm);
+        e->pitch = engineSoundPitch;
+        e->brightness = m_engineBrightness;
     }
     if (AudioSource* r = source(reversingSound)) {
         r->volume = reversingSoundVolume;
@@ -383,6 +423,13 @@ void CarController::applySounds() {
         follow(*r, reversingSoundOn);
     }
     if (AudioSource* h = source(hornSound)) follow(*h, hornOn);
+    tyreSlide = slideOfTyres();
+    if (AudioSource* k = source(skidSound)) m_squeal.apply(*k, tyreSlide, time().deltaTime);
+    if (AudioSource* c = source(crashSound); c && m_knock > 0.0f && m_crash.hit(*c, m_knock, time().time)) {
+        lastImpactKnock = m_knock;
+        ++crashesPlayed;
+    }
+    m_knock = 0.0f;
 }
 
 void CarController::applyLamps() {
@@ -503,6 +550,7 @@ void CarController::vehicleStep(float dt) {
     s.dt = dt;
     measureMotion(*rb, ch, s);
     dentFromImpacts(*rb, ch);
+    listenForImpacts(*rb, ch);
     readDriver(s);
     shiftGears(s);
     applyPedals(s);
@@ -556,6 +604,23 @@ void CarController::dentFromImpacts(const RigidBody& rb, const btRigidBody& ch) 
             dent(bullet::toGlm(at), bullet::toGlm(n),
                  std::min(0.25f, (impulse - threshold) / rb.mass() * 0.03f));
         }
+    }
+}
+
+void CarController::listenForImpacts(const RigidBody& rb, const btRigidBody& ch) {
+    // The same contact impulses the dents come from, kept as the strongest velocity change of the
+    // frame's steps; the crash sound plays from it once a frame.
+    if (rb.isKinematic() || !(rb.mass() > 0.0f)) return;
+    btDiscreteDynamicsWorld* dw = bullet::dynamicsWorld(*m_sim.p->world);
+    if (!dw) return;
+    btDispatcher* d = dw->getDispatcher();
+    for (int m = 0; m < d->getNumManifolds(); ++m) {
+        const btPersistentManifold* pm = d->getManifoldByIndexInternal(m);
+        if (pm->getBody0() != &ch && pm->getBody1() != &ch) continue;
+        // A flat side meets a wall at several points at once: together they are the one knock.
+        float impulse = 0.0f;
+        for (int c = 0; c < pm->getNumContacts(); ++c) impulse += pm->getContactPoint(c).getAppliedImpulse();
+        m_knock = std::max(m_knock, impulse / rb.mass());
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/audio/car_sounds.h"
+#include "platform/audio/engine_sound.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
@@ -130,8 +132,16 @@ class CarController : public Component {
     bool hornHeldOnScreen = false;         ///< a horn button on the screen is held
     int startsPlayed = 0;                  ///< engine-start sounds begun
 
+    // --- engine voice, tyres and collisions ---
+    float engineSoundClipRpm = kEngineLoopRpm;  ///< rpm the engine source's clip sounds at unpitched
+    float idleEngineSoundShare = 0.35f;         ///< share of maxEngineSoundVolume heard at idle, no load
+    float tyreSlide = 0.0f;                     ///< how hard the tyres slide now: 0 gripping .. 1
+    float lastImpactKnock = 0.0f;               ///< m/s of the last collision the crash sound played for
+    int crashesPlayed = 0;                      ///< crash sounds begun
+
     // --- sound sources (objects carrying an AudioSource) ---
     ObjectRef engineSound, engineStartSound, reversingSound, hornSound;  ///< their sources
+    ObjectRef skidSound, crashSound;  ///< tyre squeal (looping) and collisions (one-shot)
 
     // --- lamp objects ---
     ObjectRef headLights, highBeams, brakeLights, reverseLights, indicatorLeft,
@@ -207,6 +217,7 @@ class CarController : public Component {
     // The phases of one physics step, in the order vehicleStep runs them.
     void measureMotion(const RigidBody& rb, const btRigidBody& ch, StepState& s);
     void dentFromImpacts(const RigidBody& rb, const btRigidBody& ch);
+    void listenForImpacts(const RigidBody& rb, const btRigidBody& ch);
     void readDriver(StepState& s);
     void shiftGears(const StepState& s);
     void applyPedals(StepState& s);
@@ -236,6 +247,10 @@ class CarController : public Component {
     void setEngineSoundLevels();
     void applyLamps();
     void applySounds();
+    void applyEngineSound(AudioSource& src, float dt);
+    void applyTyreAndImpactSounds(float dt);
+    float heardEngineRpm() const;
+    float slideOfTyres() const;
     void dent(const glm::vec3& worldPoint, const glm::vec3& into, float depth);
     void repair();
     Sequence engineStart();
@@ -268,6 +283,13 @@ class CarController : public Component {
     glm::vec3 m_lastSanePosition{0.0f};
     float m_lastSaneYaw = 0.0f;
     bool m_hasSanePose = false;
+    // Sound only: none of this feeds back into the simulation or its hash.
+    EngineSound m_engineNote;
+    SkidSound m_squeal;
+    ImpactSound m_crash;
+    float m_knock = 0.0f;  // strongest knock (m/s) of the physics steps since the last frame
+    float m_engineBrightness = 1.0f;
+    float m_shiftSettle = 0.0f;  // seconds the note keeps to the new gear's rpm after a shift
 };
 
 template <class T>
@@ -333,6 +355,9 @@ void CarController::describePackage(TypeBuilder<T>& t) {
     t.field("hornOn", &CarController::hornOn);
     t.field("hornHeldOnScreen", &CarController::hornHeldOnScreen);
     t.field("startsPlayed", &CarController::startsPlayed);
+    t.field("tyreSlide", &CarController::tyreSlide);
+    t.field("lastImpactKnock", &CarController::lastImpactKnock);
+    t.field("crashesPlayed", &CarController::crashesPlayed);
     t.field("gearShiftingDelay", &CarController::gearShiftingDelay);
     t.field("steerAngle", &CarController::steerAngle);
     t.field("highspeedsteerAngle", &CarController::highspeedsteerAngle);

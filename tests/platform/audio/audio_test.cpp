@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/car_sounds.h"
 #include "platform/audio/engine_sound.h"
 #include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
@@ -408,6 +409,70 @@ TEST_F(AudioFixture, EngineNoteFollowsRpmSmoothly) {
     EXPECT_GT(src.volume, idleVolume);
     EXPECT_GT(src.brightness, idleBrightness);
     EXPECT_LE(src.volume, 1.0f);
+}
+
+TEST_F(AudioFixture, TyreSquealStaysSilentGrippingAndRisesAndFadesSmoothly) {
+    auto& s = load();
+    auto& src = addSource(s, SoundLibrary::create().skid, 0.0f, true);
+    src.playOnAwake = false;
+    SkidSound squeal;
+    constexpr double kFrame = 1.0 / 60;
+    for (float slide : {0.0f, squeal.threshold * 0.9f}) {
+        for (int i = 0; i < 30; ++i) squeal.apply(src, slide, kFrame);
+        EXPECT_FALSE(src.isPlaying()) << "slide " << slide;
+    }
+    // A full slide: playing from its first frame, rising without a jump, higher the harder it slides.
+    float last = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        squeal.apply(src, 1.0f, kFrame);
+        EXPECT_TRUE(src.isPlaying());
+        EXPECT_GE(src.volume, last);
+        EXPECT_LT(src.volume - last, 0.5f * squeal.maxVolume) << "frame " << i;
+        last = src.volume;
+    }
+    EXPECT_NEAR(src.volume, squeal.maxVolume, 0.01f);
+    EXPECT_GT(src.pitch, 1.0f);
+    // The slide ends: a fade, not a cut, and the source stops once it is silent.
+    squeal.apply(src, 0.0f, kFrame);
+    EXPECT_GT(src.volume, 0.5f * squeal.maxVolume);
+    for (int i = 0; i < 120; ++i) squeal.apply(src, 0.0f, kFrame);
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_EQ(src.volume, 0.0f);
+}
+
+TEST_F(AudioFixture, ImpactVolumeGrowsWithTheKnockAndRepeatsAreHeldOff) {
+    auto& s = load();
+    auto& src = addSource(s, SoundLibrary::create().crash, 0.0f, false);
+    src.playOnAwake = false;
+    ImpactSound impact;
+    EXPECT_FALSE(impact.hit(src, impact.minKnock * 0.9f, 0.0)) << "a touch is silent";
+    EXPECT_FALSE(src.isPlaying());
+    float quieter = 0.0f;
+    for (float knock : {impact.minKnock, 4.0f, 7.0f, impact.fullKnock}) {
+        EXPECT_GT(impact.volumeFor(knock), quieter) << knock;
+        quieter = impact.volumeFor(knock);
+    }
+    EXPECT_EQ(impact.volumeFor(impact.fullKnock * 3), impact.maxVolume);
+
+    struct Case {
+        double at;
+        float knock;
+        bool plays;
+    };
+    // A scrape along a wall knocks every frame: one crash per hold-off, however hard.
+    const double h = impact.holdOff;
+    const Case cases[] = {{10.0, 5.0f, true},
+                          {10.0 + h * 0.2, 9.0f, false},
+                          {10.0 + h * 0.9, 5.0f, false},
+                          {10.0 + h * 1.1, 2.0f, true},
+                          {10.0 + h * 1.2, 1.0f, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(impact.hit(src, c.knock, c.at), c.plays) << "at " << c.at;
+        if (c.plays) {
+            EXPECT_FLOAT_EQ(src.volume, impact.volumeFor(c.knock));
+        }
+    }
+    EXPECT_TRUE(src.isPlaying());
 }
 
 struct DeviceFixture : AudioFixture {
