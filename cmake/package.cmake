@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A single-player 3D car game: a garage of thirteen cars to buy, paint and tune, and an open map to drive them through.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-# Debug info stays in the build; the package carries a binary a tenth of the size.
+# Symbols stay in the build folder; players need none of them.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
