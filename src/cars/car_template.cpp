@@ -321,7 +321,10 @@ void addSounds(CarParts& p, VehicleController& vc, PoliceSiren& siren, const Sou
     } else {
         vc.engineSound = sourceOn("EngineSound", sounds.engineLoop, true, front);
     }
+    // The engine's note and its start follow the player's engine volume, the rest the effects'.
+    vc.engineSound->getComponent<AudioSource>()->group = SoundGroup::Engine;
     vc.engineStartSound = sourceOn("EngineStartSound", sounds.engineStart, false, front);
+    vc.engineStartSound->getComponent<AudioSource>()->group = SoundGroup::Engine;
     vc.reversingSound = sourceOn("ReversingSound", sounds.reverseBeep, true, back);
     vc.hornSound = sourceOn("HornSound", sounds.horns[0], true, front);
     siren.sirenSound = sourceOn("SirenSound", sounds.siren, true, front);

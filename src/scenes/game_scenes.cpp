@@ -9,7 +9,6 @@
 #include "garage/car_select_menu.h"
 #include "garage/load_car_selected.h"
 #include "garage/paint_but_press.h"
-#include "garage/shop_pages.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
@@ -26,6 +25,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/tab_pages.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
@@ -34,6 +34,7 @@
 #include "scenes/police_hud.h"
 #include "scenes/shop_look.h"
 #include "state/cash.h"
+#include "state/sound_settings.h"
 #include "world/ambulance_jobs.h"
 #include "world/car_gets_dirty.h"
 #include "world/seasons.h"
@@ -60,6 +61,7 @@ void registerGameTypes(Engine& engine) {
     registerAudioTypes(t);
 
     t.add<Cash>("Cash");
+    t.add<SoundSettings>("SoundSettings");
     t.add<FreeCash>("FreeCash");
     t.add<CarSelectMenu>("CarSelectMenu");
     t.add<VehicleCamera>("VehicleCamera");
@@ -121,7 +123,7 @@ void registerGameTypes(Engine& engine) {
     t.add<SpeedUnitSetting>("SpeedUnitSetting");
     t.add<MobileControlScheme>("MobileControlScheme");
     t.add<PaintButPress>("PaintButPress");
-    t.add<ShopPages>("ShopPages");
+    t.add<TabPages>("TabPages");
     t.add<ShopStartUp>("ShopStartUp");
     t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
     t.add<PoliceControlsGate>("PoliceControlsGate");

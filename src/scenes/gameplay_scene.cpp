@@ -23,6 +23,7 @@
 #include "scenes/driving_cameras.h"
 #include "scenes/driving_controls.h"
 #include "scenes/driving_dashboard.h"
+#include "scenes/driving_hud.h"
 #include "scenes/driving_small.h"
 #include "scenes/driving_views.h"
 #include "scenes/game_sounds.h"
@@ -52,7 +53,6 @@ constexpr float kTopRowLeftEdge = -kTopRowWidth / 2 + kCornerButtonInset - kCorn
 constexpr glm::vec2 kCabinColumnSize{260.0f, 420.0f};
 // The gauge cluster's room between the steering wheel and the pedals.
 constexpr glm::vec2 kGaugesSize{900.0f, 360.0f};
-constexpr glm::vec2 kOptionsSize{1000.0f, 760.0f};
 
 void buildWorld(Scene& scene) {
     meshes::sunAndSky(scene, {45, -35, 0}, 1.0f, {0.4f, 0.42f, 0.48f});
@@ -191,12 +191,8 @@ void addHudGroups(Scene& scene, GameObject& hud) {
     ui::layer(scene, hud, "Interact");
     // The world's panels (jobs, refill, wash, unlocks): over the HUD, under the menus.
     ui::canvas(scene, "WorldCanvas", 3);
-    // Over every other canvas: the pause menu opens it.
-    GameObject& menus = ui::canvas(scene, "OptionsCanvas", 6);
-    GameObject& options = ui::panel(scene, menus, "OptionsPanel", {{0.5f, 0.5f}, {0, 0}, kOptionsSize});
-    ui::label(scene, options, "Title", {{0.5f, 1}, {0, -50}, {kOptionsSize.x - 60, 70}}, "OPTIONS", 52,
-              TextAlign::Center, ui::kAccent);
-    options.hide();
+    addOptionsPanel(scene);
+    addSoundSettings(scene);
 }
 
 // The siren switches, over the horn, for a police car only. The car switches its siren on

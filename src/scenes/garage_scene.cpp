@@ -21,6 +21,7 @@
 #include "scenes/shop_look.h"
 #include "scenes/ui_kit.h"
 #include "state/cash.h"
+#include "state/sound_settings.h"
 
 #ifndef GD_ADS_GAME_ID
 #define GD_ADS_GAME_ID "5521337"
@@ -288,6 +289,8 @@ void buildGarageScene(Scene& scene) {
     addPlateField(g);
     addHandOverScreens(g);
     openOnSlotOne(menu);
+    // The player's volumes hold from the first scene of a run.
+    scene.createObject("SoundSettings").addComponent<SoundSettings>();
 }
 
 }  // namespace gd

@@ -8,9 +8,9 @@
 #include "customisation/car_accessories.h"
 #include "customisation/color_changer.h"
 #include "customisation/police_panel.h"
-#include "garage/shop_pages.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/scene.h"
+#include "platform/ui/tab_pages.h"
 #include "scenes/shop_look.h"
 #include "scenes/ui_kit.h"
 #include "state/cash.h"
@@ -209,7 +209,7 @@ GameObject& ledPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
 
 // One horn's page: its name, the marker of the chosen horn, the choose or buy control, and the
 // arrows to the neighbouring pages, which also turn the page.
-void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChanger& shop, int h) {
+void hornPage(Scene& scene, GameObject& hornPages, TabPages& turner, ColorChanger& shop, int h) {
     static constexpr std::array<const char*, kHorns> kSounds = {"HIGH", "CLASSIC", "TRUCK", "MUSICAL",
                                                                 "BEEP-BEEP"};
     const std::string k = std::to_string(shop.slot);
@@ -248,14 +248,14 @@ void hornPage(Scene& scene, GameObject& hornPages, ShopPages& turner, ColorChang
 
 GameObject& hornsPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
     GameObject& p = page(scene, pages, "Horns", "HORN");
-    auto& turner = p.addComponent<ShopPages>();
+    auto& turner = p.addComponent<TabPages>();
     for (int h = 1; h <= kHorns; ++h) hornPage(scene, p, turner, shop, h);
     turner.ShowPage(1);
     return p;
 }
 
 // The tabs over the pages, in two rows; each shows its page.
-void addPaintTabs(Scene& scene, GameObject& panel, ShopPages& pages) {
+void addPaintTabs(Scene& scene, GameObject& panel, TabPages& pages) {
     static constexpr std::array<const char*, 7> kTabs = {"BODY",   "RIMS", "GLASS", "PAINTJOB",
                                                          "FINISH", "LED",  "HORN"};
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
@@ -281,7 +281,7 @@ GameObject& addAppearancePages(Scene& scene, GameObject& shopObject, ColorChange
     ui::label(scene, panel, "CarName", below(0, -50, {440, 64}), carRecord(shop.slot).name, 46,
               TextAlign::Left, ui::kAccent);
     ui::label(scene, panel, "Title", below(0, -95, {440, 40}), "PAINT", 30, TextAlign::Left);
-    auto& pages = panel.addComponent<ShopPages>();
+    auto& pages = panel.addComponent<TabPages>();
     for (GameObject* p :
          {&colourPage(scene, panel, shop, "Car", "BODY COLOUR"),
           &colourPage(scene, panel, shop, "Rims", "RIMS COLOUR"), &tintPage(scene, panel, shop),

@@ -82,7 +82,7 @@ TEST(FrameTime, LineSettlesOnTheFrameRateAndTheOptionHidesIt) {
     EXPECT_EQ(line.rect.w, 14.0f);
 
     g.scene().find("OptionsPanel")->show();  // as the pause menu opens it
-    EXPECT_EQ(g.script("press HideFrameTime"), 0) << g.err.str();
+    EXPECT_EQ(g.script("press ShowPage2\npress HideFrameTime"), 0) << g.err.str();
     EXPECT_EQ(g.store->GetInt("frametime", 1), 0);
     gui.clear();
     fps.onGui();
@@ -91,7 +91,7 @@ TEST(FrameTime, LineSettlesOnTheFrameRateAndTheOptionHidesIt) {
     EXPECT_FALSE(g.scene().first<FPSDisplay>()->shown) << "the choice is kept";
     EXPECT_TRUE(g.scene().find("HideFrameTimeBut")->getComponent<Button>()->selected);
     g.scene().find("OptionsPanel")->show();
-    EXPECT_EQ(g.script("press ShowFrameTime"), 0) << g.err.str();
+    EXPECT_EQ(g.script("press ShowPage2\npress ShowFrameTime"), 0) << g.err.str();
     EXPECT_EQ(g.store->GetInt("frametime", 1), 1);
     EXPECT_TRUE(g.scene().first<FPSDisplay>()->shown);
 }

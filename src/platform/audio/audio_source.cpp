@@ -67,6 +67,7 @@ struct AudioMixer::Ears {
     glm::vec3 position{0.0f};
     glm::quat toLocal{1.0f, 0.0f, 0.0f, 0.0f};
     float volume = 1.0f;
+    SoundVolumes player;
     bool gamePaused = false;
 };
 
@@ -94,6 +95,7 @@ void AudioMixer::remove(AudioSource& s) {
 AudioMixer::Ears AudioMixer::ears() const {
     Ears e;
     e.gamePaused = m_scene.engine().time().timeScale == 0.0;
+    e.player = m_scene.engine().shared<SoundVolumes>();
     if (auto* l = m_scene.first<AudioListener>()) {
         e.present = true;
         e.position = l->gameObject().position();
@@ -105,7 +107,8 @@ AudioMixer::Ears AudioMixer::ears() const {
 
 VoiceParams AudioMixer::paramsFor(const AudioSource& s, const Ears& ears) const {
     VoiceParams p;
-    const float volume = std::clamp(s.volume, 0.0f, 1.0f) * ears.volume;
+    const float volume =
+        std::clamp(s.volume, 0.0f, 1.0f) * ears.volume * std::clamp(ears.player.of(s.group), 0.0f, 1.0f);
     float left = 1.0f, right = 1.0f;
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
     // Without a listener there is nowhere to place a sound: it plays flat.

@@ -21,6 +21,18 @@ class AudioListener final : public ComponentT<AudioListener> {
     static void describe(TypeBuilder<AudioListener>& t);
 };
 
+/// What a sound is, for the player's volume settings.
+enum class SoundGroup { Effects, Engine };
+
+/// The player's volumes (0..1), one set for the whole run: kept in `Engine::shared`, so every
+/// scene's mixer reads the same.
+struct SoundVolumes {
+    float master = 1.0f;
+    float engine = 1.0f;
+    float effects = 1.0f;
+    float of(SoundGroup g) const { return master * (g == SoundGroup::Engine ? engine : effects); }
+};
+
 /// Plays a clip, flat (spatialBlend 0) or placed at its object relative to the AudioListener.
 class AudioSource final : public ComponentT<AudioSource> {
   public:
@@ -34,6 +46,7 @@ class AudioSource final : public ComponentT<AudioSource> {
     float maxDistance = 500.0f;  ///< no further fall-off past this distance
     float brightness = 1.0f;     ///< 1 as recorded, lower muffles (engine load)
     bool ignorePause = false;    ///< keep sounding while the game is paused (time scale 0)
+    SoundGroup group = SoundGroup::Effects;  ///< which of the player's volumes it follows
 
     /// A source with no clip.
     AudioSource() = default;

@@ -8,19 +8,11 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include "platform/input/controls_help.h"
 #include "platform/input/input_state.h"
 #include "platform/input/ui_event.h"
 
 namespace gd {
-
-/// One line of the desktop controls, as the help overlay shows it.
-struct ControlHelp {
-    const char* keys;
-    const char* what;
-};
-
-/// The desktop and gamepad controls, in the order the help overlay lists them.
-const std::vector<ControlHelp>& controlsHelp();
 
 /// The actions a key stands for (a key may stand for several: ← steers and browses cars).
 std::vector<std::string> actionsForKey(SDL_Scancode key);

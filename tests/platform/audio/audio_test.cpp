@@ -129,6 +129,29 @@ TEST_F(AudioFixture, VolumeScalesTheLevelInFloatAndInt16) {
     for (auto v : pcm) ASSERT_GT(v, 30000);
 }
 
+// The player's volumes scale each sound by its group: the master for all, the engine's for the
+// engine, the effects' for the rest.
+TEST_F(AudioFixture, ThePlayersVolumesScaleEachGroup) {
+    auto& s = load();
+    auto& engineNote = addSource(s, sineClip(1000, kRate, 0.1), 1.0f, true, "Engine");
+    engineNote.group = SoundGroup::Engine;
+    engineNote.play();
+    SoundVolumes& v = engine.shared<SoundVolumes>();
+    // Gains glide to a new level: measure once the glide has settled.
+    const auto settledPeak = [&] {
+        render(4800);
+        return peak(render(4800).left);
+    };
+    v.master = 0.5f;
+    v.engine = 0.5f;
+    EXPECT_NEAR(settledPeak(), 0.25f, 2e-3);
+    v.engine = 1.0f;
+    v.effects = 0.0f;  // the effects' volume leaves the engine alone
+    EXPECT_NEAR(settledPeak(), 0.5f, 2e-3);
+    engineNote.group = SoundGroup::Effects;
+    EXPECT_NEAR(settledPeak(), 0.0f, 2e-3);
+}
+
 TEST_F(AudioFixture, RenderingNeverAllocates) {
     auto& s = load();
     const SoundLibrary lib = SoundLibrary::create();

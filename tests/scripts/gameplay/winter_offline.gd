@@ -5,6 +5,7 @@ load-scene 1
 frames 1
 press OpenMenu
 press ShowOptions
+press ShowPage2
 press UnlockWinter
 frames 5
 expect-ad none

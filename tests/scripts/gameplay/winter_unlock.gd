@@ -8,6 +8,7 @@ expect-field ChangeSeasons season == 0
 expect season int 0
 press OpenMenu
 press ShowOptions
+press ShowPage2
 expect-shown UnlockWinterPanel
 press SetSummer
 expect season int 1
@@ -31,5 +32,6 @@ expect-field ChangeSeasons unlockwinter == 1
 expect-field ChangeSeasons season == 2
 press OpenMenu
 press ShowOptions
+press ShowPage2
 expect-hidden UnlockWinterPanel
 expect-shown WinterBut

@@ -1,4 +1,4 @@
-#include "garage/shop_pages.h"
+#include "platform/ui/tab_pages.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxPages = 8;
 }
 
-void ShopPages::ShowPage(int k) {
+void TabPages::ShowPage(int k) {
     if (k < 1 || k > static_cast<int>(pages.size())) return;
     current = k;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -23,15 +23,15 @@ void ShopPages::ShowPage(int k) {
     }
 }
 
-void ShopPages::onCloned(const CloneMap& map) {
+void TabPages::onCloned(const CloneMap& map) {
     for (auto* refs : {&pages, &tabs})
         for (auto& r : *refs) r = map.map(r);
 }
 
-void ShopPages::describe(TypeBuilder<ShopPages>& t) {
+void TabPages::describe(TypeBuilder<TabPages>& t) {
     for (int k = 1; k <= kMaxPages; ++k)
-        t.op("ShowPage" + std::to_string(k), [k](ShopPages& p) { p.ShowPage(k); });
-    t.field("current", &ShopPages::current);
+        t.op("ShowPage" + std::to_string(k), [k](TabPages& p) { p.ShowPage(k); });
+    t.field("current", &TabPages::current);
 }
 
 }  // namespace gd

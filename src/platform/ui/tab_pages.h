@@ -8,9 +8,9 @@
 
 namespace gd {
 
-/// Pages of which one shows at a time (the appearance shop's tabs, its horn pages), each with an
+/// Pages of which one shows at a time (a panel's tabs, the shop's horn pages), each with an
 /// optional tab control that is drawn selected while its page shows.
-class ShopPages final : public ComponentT<ShopPages> {
+class TabPages final : public ComponentT<TabPages> {
   public:
     std::vector<ObjectRef> pages;  ///< page 1 first
     std::vector<ObjectRef> tabs;   ///< empty, or one per page
@@ -20,7 +20,7 @@ class ShopPages final : public ComponentT<ShopPages> {
     void ShowPage(int k);
     void onCloned(const CloneMap& map) override;
     /// ShowPage1 .. ShowPage8: as many operations as a shop has pages.
-    static void describe(TypeBuilder<ShopPages>& t);
+    static void describe(TypeBuilder<TabPages>& t);
 };
 
 }  // namespace gd
