@@ -6,9 +6,13 @@
 #include "customisation/police_panel.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
+#include "garage/camera_zoom.h"
 #include "garage/car_select_menu.h"
 #include "garage/load_car_selected.h"
+#include "garage/menu_wheels.h"
+#include "garage/open_links.h"
 #include "garage/paint_but_press.h"
+#include "garage/rotate.h"
 #include "garage/shop_pages.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
@@ -34,7 +38,9 @@
 #include "scenes/police_hud.h"
 #include "scenes/shop_look.h"
 #include "state/cash.h"
+#include "world/foot_ball.h"
 #include "world/speed_cams.h"
+#include "world/tutorial.h"
 
 namespace gd {
 
@@ -99,6 +105,15 @@ void registerGameTypes(Engine& engine) {
     t.add<discanv>("discanv");
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
+    t.add<Tutorial>("Tutorial");
+    t.add<DisableButWithString>("DisableButWithString");
+    t.add<TutorialOverlay>("TutorialOverlay");
+    t.add<Foot_ball>("Foot_ball");
+    t.add<CameraZoom>("CameraZoom");
+    t.add<MenuWheels>("MenuWheels");
+    t.add<Rotate>("Rotate");
+    t.add<OpenLinks>("OpenLinks");
+    t.add<LinksMenu>("LinksMenu");
     t.add<SpeedCams>("SpeedCams");
     t.add<DashboardInputs>("DashboardInputs");
     t.add<SpeedTextAnchor>("SpeedTextAnchor");

@@ -32,6 +32,7 @@
 #include "scenes/shop_look.h"
 #include "scenes/textures.h"
 #include "scenes/ui_kit.h"
+#include "scenes/world_tutorial.h"
 
 namespace gd {
 
@@ -267,6 +268,7 @@ void buildGameplayScene(Scene& scene) {
     addDriverControls(scene, gameSounds());
     addSmallPieces(scene);
     addDrivingDashboard(scene);
+    addTutorialZoomAndBall(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;
