@@ -18,14 +18,16 @@ constexpr float kZoomMin = 30.0f;
 constexpr float kZoomMax = 75.0f;
 
 // The sign stands in a back corner of the showroom, in view of the camera's starting angle.
-constexpr glm::vec3 kSignBase{-6.0f, 0.0f, -6.5f};
-constexpr float kSignHeight = 3.4f;
+constexpr glm::vec3 kSignBase{6.5f, 0.0f, -6.0f};
+constexpr float kSignHeight = 2.8f;
 constexpr glm::vec3 kSignBoard{2.6f, 0.9f, 0.08f};
 
 // The LINKS control sits in the right column between the free-cash advert and the arrow, clear
 // of the garage's other controls at every window shape.
 constexpr ui::Place kLinksButtonPlace{{1, 1}, {-150, -290}, {240, 80}};
 constexpr glm::vec2 kPanelSize{560.0f, 600.0f};
+// Opaque: the sign and the car behind would otherwise show through the captions.
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.12f, 0.97f};
 constexpr glm::vec2 kLinkButtonSize{460.0f, 80.0f};
 constexpr float kFirstLinkY = -150.0f;
 constexpr float kLinkStep = 92.0f;
@@ -74,7 +76,7 @@ void addSpinningSign(Scene& scene) {
         text.setLocalEulerDegrees({0, side > 0 ? 180.0f : 0.0f, 0});
         auto& mesh = text.addComponent<TextMesh>();
         mesh.text = "GARAGE DRIVE";
-        mesh.characterSize = 0.45f;
+        mesh.characterSize = 0.36f;
         mesh.color = {0.08f, 0.09f, 0.12f, 1};
     }
     sign.addComponent<Rotate>();
@@ -85,7 +87,7 @@ void addLinksMenu(Scene& scene) {
     auto& links = scene.createObject("OpenLinks").addComponent<OpenLinks>();
     auto& menu = scene.createObject("LinksMenu").addComponent<LinksMenu>();
 
-    GameObject& panel = ui::panel(scene, hud, "LinksPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize});
+    GameObject& panel = ui::panel(scene, hud, "LinksPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize}, kPanelColor);
     ui::label(scene, panel, "Title", {{0.5f, 1}, {0, -60}, {400, 60}}, "LINKS", 44, TextAlign::Center,
               ui::kAccent);
     GameObject& close =

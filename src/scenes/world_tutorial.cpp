@@ -11,11 +11,14 @@ namespace gd {
 
 namespace {
 
-// The card sits in the middle, clear of the steering wheel and the pedals, so a player can
-// drive off while reading it.
-constexpr glm::vec2 kCardSize{940.0f, 560.0f};
-constexpr float kCardTextWidth = 880.0f;
-constexpr float kCardLineStep = 110.0f;
+// The card sits a little left of the middle and above the gauges, clear of the steering wheel,
+// the pedals and the notices in the right column, so a player can drive off while reading it.
+constexpr ui::Place kCardPlace{{0.5f, 0.5f}, {-100, 60}, {860, 500}};
+constexpr float kCardTextWidth = 800.0f;
+constexpr float kCardFirstLineY = -150.0f;
+constexpr float kCardLineStep = 105.0f;
+// Opaque, so the road behind does not show through the words.
+constexpr glm::vec4 kCardColor{0.08f, 0.09f, 0.12f, 0.97f};
 // The driving views' fields of view (the chase view's 60, the hood view's 45) lie inside.
 constexpr float kZoomMin = 30.0f;
 constexpr float kZoomMax = 75.0f;
@@ -36,16 +39,15 @@ constexpr CardLine kCardLines[] = {
 
 void addTutorialCard(Scene& scene) {
     GameObject& canvas = *scene.find("WorldCanvas");
-    GameObject& card =
-        ui::button(scene, canvas, "TutorialPanel", {{0.5f, 0.5f}, {0, 40}, kCardSize}, "", ui::kPanel);
-    ui::label(scene, card, "TitleText", {{0.5f, 1}, {0, -70}, {kCardTextWidth, 70}}, "HOW TO DRIVE", 54,
+    GameObject& card = ui::button(scene, canvas, "TutorialPanel", kCardPlace, "", kCardColor);
+    ui::label(scene, card, "TitleText", {{0.5f, 1}, {0, -60}, {kCardTextWidth, 70}}, "HOW TO DRIVE", 54,
               TextAlign::Center, ui::kAccent);
-    float y = -175.0f;
+    float y = kCardFirstLineY;
     for (const CardLine& line : kCardLines) {
         ui::label(scene, card, line.name, {{0.5f, 1}, {0, y}, {kCardTextWidth, 90}}, line.text, 32);
         y -= kCardLineStep;
     }
-    ui::label(scene, card, "CloseText", {{0.5f, 0}, {0, 50}, {kCardTextWidth, 50}}, "TAP TO CLOSE", 30,
+    ui::label(scene, card, "CloseText", {{0.5f, 0}, {0, 40}, {kCardTextWidth, 50}}, "TAP TO CLOSE", 30,
               TextAlign::Center, ui::kAccent);
     ui::buttonOf(card).bind(card.addComponent<TutorialOverlay>(), "Dismiss");
     // Seen on an earlier run: the card never shows again.
