@@ -2,20 +2,10 @@
 
 #include "platform/core/engine.h"
 
-#ifndef GD_LINK_PRIVACY_POLICY
-#define GD_LINK_PRIVACY_POLICY "https://example.com/garage-drive/privacy"
-#endif
-#ifndef GD_LINK_MORE_GAMES
-#define GD_LINK_MORE_GAMES "https://example.com/garage-drive/more-games"
-#endif
-#ifndef GD_LINK_FACEBOOK
-#define GD_LINK_FACEBOOK "https://example.com/garage-drive/facebook"
-#endif
-#ifndef GD_LINK_INSTAGRAM
-#define GD_LINK_INSTAGRAM "https://example.com/garage-drive/instagram"
-#endif
-#ifndef GD_LINK_YOUTUBE
-#define GD_LINK_YOUTUBE "https://example.com/garage-drive/youtube"
+// The addresses are build settings, given by CMake from its GD_LINK_... cache entries.
+#if !defined(GD_LINK_PRIVACY_POLICY) || !defined(GD_LINK_MORE_GAMES) || !defined(GD_LINK_FACEBOOK) || \
+    !defined(GD_LINK_INSTAGRAM) || !defined(GD_LINK_YOUTUBE)
+#error "the GD_LINK_... addresses must be defined by the build"
 #endif
 
 namespace gd {
