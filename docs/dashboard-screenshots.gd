@@ -4,6 +4,7 @@
 #       --save-file /tmp/shots.db --script docs/dashboard-screenshots.gd \
 #       && mv docs/dashboard.png docs/dashboard-2340x1080.png
 # The mph picture is kept from the smallest size only, as docs/dashboard-mph-1280x720.png.
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
 set carsel int 3
 set speedunit int 0
 load-scene 1

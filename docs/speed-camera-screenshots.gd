@@ -2,6 +2,7 @@
 # through it at about 100 km/h: the popup at the upper centre, the balance under VIEW.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" build/src/garage-drive --size 1920x1080 \
 #       --script docs/speed-camera-screenshots.gd
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
 set carsel int 1
 load-scene 1
 frames 30

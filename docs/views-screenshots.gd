@@ -2,6 +2,7 @@
 # pause menu. Take them at a size and look at them, e.g. for 1920x1080:
 #   xvfb-run -a -s "-screen 0 1920x1080x24" build/src/garage-drive --size 1920x1080 \
 #       --script docs/views-screenshots.gd
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
 set carsel int 1
 set licensepl string "GD 2026"
 load-scene 1

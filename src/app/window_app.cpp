@@ -19,11 +19,13 @@
 #include "app/notice_board.h"
 #include "app/script_parse.h"
 #include "app/script_runner.h"
+#include "garage/open_links.h"
 #include "platform/ads/ads_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/sdl_input.h"
 #include "platform/os/data_folder.h"
+#include "platform/os/open_url.h"
 #include "platform/os/screen_capture.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/game_view.h"
@@ -207,6 +209,8 @@ class WindowApp {
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
         m_engine.hooks().render = [this] { draw(); };
+        // Only real play opens pages: a scripted run in a window never starts a browser.
+        if (m_options.script.empty()) m_engine.shared<LinkOpener>().open = openUrl;
         if (m_options.dev) {
             // Space is also the handbrake: only a developer's run saves a picture at each press.
             m_engine.hooks().developerScreenshotFolder = dataFolder() + "/screenshots";

@@ -9,6 +9,7 @@
 #include "customisation/car_accessories.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
+#include "garage/menu_wheels.h"
 #include "hud/rear_view.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_library.h"
@@ -103,6 +104,12 @@ void addWheels(CarParts& p) {
         mesh(p.scene, w, "Rim", p.model.rim, rims);
         p.wheels[i] = ObjectRef(w);
     }
+}
+
+// The parked display car shows its front wheels turned, as a posed car would.
+void poseDisplayWheels(CarParts& p) {
+    for (std::size_t front : {0u, 1u})
+        if (GameObject* w = p.wheels[front].get()) w->addComponent<MenuWheels>().leftwheel = true;
 }
 
 GameObject& addHeadLights(CarParts& p) {
@@ -389,6 +396,7 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     VehicleController& vc = addController(p, lamps);
     if (sounds) addSounds(p, vc, siren, *sounds);
     setUse(use, vc, body);
+    if (use == CarUse::Display) poseDisplayWheels(p);
     return car;
 }
 

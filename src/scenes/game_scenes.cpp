@@ -6,9 +6,13 @@
 #include "customisation/police_panel.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
+#include "garage/camera_zoom.h"
 #include "garage/car_select_menu.h"
 #include "garage/load_car_selected.h"
+#include "garage/menu_wheels.h"
+#include "garage/open_links.h"
 #include "garage/paint_but_press.h"
+#include "garage/rotate.h"
 #include "garage/tuning_but_press.h"
 #include "garage/vehicle_camera.h"
 #include "hud/dashboard_display.h"
@@ -37,10 +41,12 @@
 #include "state/sound_settings.h"
 #include "world/ambulance_jobs.h"
 #include "world/car_gets_dirty.h"
+#include "world/foot_ball.h"
 #include "world/seasons.h"
 #include "world/service_points.h"
 #include "world/speed_cams.h"
 #include "world/time_controller.h"
+#include "world/tutorial.h"
 
 namespace gd {
 
@@ -106,6 +112,15 @@ void registerGameTypes(Engine& engine) {
     t.add<discanv>("discanv");
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
+    t.add<Tutorial>("Tutorial");
+    t.add<DisableButWithString>("DisableButWithString");
+    t.add<TutorialOverlay>("TutorialOverlay");
+    t.add<Foot_ball>("Foot_ball");
+    t.add<CameraZoom>("CameraZoom");
+    t.add<MenuWheels>("MenuWheels");
+    t.add<Rotate>("Rotate");
+    t.add<OpenLinks>("OpenLinks");
+    t.add<LinksMenu>("LinksMenu");
     t.add<SpeedCams>("SpeedCams");
     t.add<ShowJobs>("ShowJobs");
     t.add<Pickjob>("Pickjob");

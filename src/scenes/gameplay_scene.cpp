@@ -36,6 +36,7 @@
 #include "scenes/world_jobs.h"
 #include "scenes/world_seasons.h"
 #include "scenes/world_service.h"
+#include "scenes/world_tutorial.h"
 
 namespace gd {
 
@@ -269,6 +270,7 @@ void buildGameplayScene(Scene& scene) {
     addSeasonsAndDay(scene);
     addAmbulanceJobs(scene);
     addServicePoints(scene);
+    addTutorialZoomAndBall(scene);
 
     // The plate shows the saved text on the spawned car (the car exists before this starts).
     scene.createObject("LicensePlate").addComponent<LicensePlate>().menu = false;

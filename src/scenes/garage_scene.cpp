@@ -16,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
+#include "scenes/garage_presentation.h"
 #include "scenes/garage_shop_ui.h"
 #include "scenes/meshes.h"
 #include "scenes/shop_look.h"
@@ -288,6 +289,7 @@ void buildGarageScene(Scene& scene) {
     addWallet(g);
     addPlateField(g);
     addHandOverScreens(g);
+    addGaragePresentation(scene);
     openOnSlotOne(menu);
     // The player's volumes hold from the first scene of a run.
     scene.createObject("SoundSettings").addComponent<SoundSettings>();

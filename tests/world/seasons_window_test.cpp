@@ -61,7 +61,8 @@ struct SeasonsWindow : DisplayTest {
 TEST_F(SeasonsWindow, WinterLiesWhiteWhereSummerIsGreenAndTheNightIsDarkButAheadOfTheCar) {
     // The clock is stopped so that each picture shows the time it was set to.
     play(
-        "set carsel int 1\nload-scene 1\nframes 60\nset-field Time timeScale 0\n"
+        // A first run would lay the tutorial card over the pictures.
+        "set Tutorial_int int 1\nset carsel int 1\nload-scene 1\nframes 60\nset-field Time timeScale 0\n"
         "set-field TimeController currentTimeOfDay 0.5\nframes 3\nscreenshot " +
         shot("summer.png") + "\ncall ChangeSeasons SetWinter\nframes 3\nscreenshot " + shot("winter.png") +
         "\ncall ChangeSeasons SetSummer\nset-field TimeController currentTimeOfDay 0\nframes 3\nscreenshot " +
