@@ -60,6 +60,8 @@ void buildRoom(Scene& scene) {
     meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, 12});
     meshes::addBox(*walls, {24, 0.3f, 24}, {0, 7, 0});
     addPart("Walls", walls, meshes::material("GarageWalls", {0.30f, 0.32f, 0.38f, 1}, 0.2f));
+    // The room is lit from inside: its walls throw no sun shadow over the floor.
+    room.findChild("Walls")->getComponent<MeshRenderer>()->castShadows = false;
     auto stripes = std::make_shared<Mesh>();
     for (float x : {-9.8f, 9.8f}) meshes::addBox(*stripes, {0.05f, 0.25f, 20}, {x, 1.2f, 0});
     meshes::addBox(*stripes, {19.5f, 0.25f, 0.05f}, {0, 1.2f, -8.8f});

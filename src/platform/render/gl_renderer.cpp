@@ -197,6 +197,8 @@ enum Variant : int {
     kAddLight = 64 | kPixelLights,
 };
 
+// How far past its caster's bounding sphere a shadow can fall, in radii.
+constexpr float kShadowReach = 3.0f;
 // Below this glossiness the highlight is too faint to see and not worth its shading cost.
 constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
@@ -368,6 +370,8 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glBindBuffer(GL_ARRAY_BUFFER, m_flareVbo);
     interleavedFloats({3, 2, 4});  // kFlareVertexFloats in all
     glBindVertexArray(0);
+    m_shadows = std::make_unique<ShadowPass>(gles, m_programs);
+    if (const std::string e = m_shadows->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
@@ -534,6 +538,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     }
     // Everything to draw, with world bounds, once for all cameras.
     m_items.clear();
+    m_casters.clear();
     gatherMeshes(scene);
     if (m_text) gatherLabels(scene);
     gatherLights(scene);
@@ -561,6 +566,7 @@ void GlRenderer::gatherMeshes(Scene& scene) {
         it.center = glm::vec3(it.model * glm::vec4(gpu->center, 1.0f));
         it.radius = gpu->radius * maxScale(it.model);
         it.pixelLights = r->pixelLights;
+        if (r->castShadows) m_casters.push_back({gpu, it.model, &r->gameObject(), it.center, it.radius});
         m_items.push_back(std::move(it));
     }
 }
@@ -683,7 +689,8 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     const glm::vec3 clear =
         (cam.useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam.clearColor);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(cam.clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    glClear(cam.clearColorBuffer ? GL_COLOR_BUFFER_BIT | kDepth : kDepth);
     glEnable(GL_SCISSOR_TEST);
     cameraHooks(cam, [](Component& c) { c.onPreRender(); });
     drawCamera(cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
@@ -871,9 +878,27 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     sortVisible();
     std::vector<SeeThrough> late = drawOpaque();
     drawAddedLights();
+    drawShadows(cam);
     drawSeeThrough(late);
     drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawShadows(const Camera& cam) {
+    // Mirrors and the map are small and glanced at: their pixels go to the main view.
+    if (cam.targetTexture) return;
+    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+    const Lighting& l = m_camera.lighting;
+    const float sun = luminance(l.sunColor);
+    const float sunShare = sun / std::max(sun + luminance(l.ambient), 1e-4f);
+    // A shadow reaches no further from its caster than a low sun stretches it.
+    m_visibleCasters.clear();
+    for (const ShadowCaster& c : m_casters)
+        if (sphereVisible(m_planes, c.center, c.radius * kShadowReach)) m_visibleCasters.push_back(c);
+    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
+                    m_quality.shadows);
+    m_stats.triangles += m_shadows->triangles();
+    m_lit = nullptr;
 }
 
 void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {
