@@ -122,6 +122,7 @@ uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
@@ -169,10 +170,20 @@ void main() {
     // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
     float x = max(dot(n, normalize(l + v)), 0.0);
     float specular = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
-    // Glossy paint mirrors the sky at grazing angles.
+    // Clear coat: a mirror of the sky above the horizon and of the darker ground below it,
+    // strongest at grazing angles (Schlick), and a second, sharp highlight of the sun on top.
+    vec3 r = reflect(-v, n);
+    vec3 env = mix(uAmbient * 0.45, uSkyColor, smoothstep(-0.04, 0.12, r.y));
     float f = 1.0 - max(dot(n, v), 0.0);
-    f *= f;
-    color += specColor * (uSkyColor * f * f * 0.8 + uSunColor * specular * max(dot(n, l), 0.0) * 0.6) * uGlossiness;
+    float f2 = f * f;
+    float fresnel = (0.06 + 0.94 * f2 * f2 * f) * uGlossiness;
+    float xc = x * x;
+    xc *= xc;
+    xc *= xc;
+    float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
+    float lit = max(dot(n, l), 0.0);
+    color = mix(color, env, fresnel * 0.85);
+    color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
     color += uEmission;
 #ifdef FOG
