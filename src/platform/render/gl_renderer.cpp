@@ -176,13 +176,13 @@ void main() {
     vec3 env = mix(uAmbient * 0.45, uSkyColor, smoothstep(-0.04, 0.12, r.y));
     float f = 1.0 - max(dot(n, v), 0.0);
     float f2 = f * f;
-    float fresnel = (0.06 + 0.94 * f2 * f2 * f) * uGlossiness;
+    float fresnel = (0.03 + 0.97 * f2 * f2 * f) * uGlossiness;
     float xc = x * x;
     xc *= xc;
     xc *= xc;
     float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
     float lit = max(dot(n, l), 0.0);
-    color = mix(color, env, fresnel * 0.85);
+    color = mix(color, env, fresnel * 0.4);
     color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
     color += uEmission;
