@@ -4,7 +4,7 @@
 // The gameplay scene drives the first car down the road with the throttle held.
 //
 //   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
-//       [--render-scale F] [--screenshot FILE]
+//       [--render-scale F] [--quality low|default|high] [--screenshot FILE]
 //   build/bench/render/render_bench_game --scene garage|gameplay|gameplay-night ...   (the game's own
 //       scenes; gameplay at noon, gameplay-night at midnight with the headlights on the road)
 
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     bool gles = false;
     glm::ivec2 size{1280, 720};
     float scale = 1.0f;
+    gd::RenderQuality quality;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc)
@@ -58,12 +59,15 @@ int main(int argc, char** argv) {
             ++i;
         else if (a == "--render-scale" && i + 1 < argc)
             scale = std::strtof(argv[++i], nullptr);
-        else if (a == "--gles")
+        else if (a == "--quality" && i + 1 < argc && gd::RenderQuality::named(argv[i + 1])) {
+            quality = *gd::RenderQuality::named(argv[++i]);
+            scale = quality.renderScale;
+        } else if (a == "--gles")
             gles = true;
         else {
             std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay|gameplay-night] [--frames "
                          "N] [--gles] "
-                         "[--size WxH] [--render-scale F] [--screenshot FILE]\n";
+                         "[--size WxH] [--render-scale F] [--quality low|default|high] [--screenshot FILE]\n";
             return 2;
         }
     }
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     }
 
     gd::GlWindowOptions wo;
+    wo.samples = quality.antiAliasing;
     wo.size = size;
     wo.gles = gles;
     wo.resizable = false;
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.setRenderScale(scale);
+    view.renderer().setQuality(quality);
     // As the game plays: straight to the window; the screenshot is taken at the last present.
     view.setKeepFrame(false);
     engine.hooks().render = [&] { view.render(engine.activeScene()); };

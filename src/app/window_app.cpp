@@ -41,6 +41,7 @@ const char* const kWindowUsage =
     "  --run-in-background  keep playing when the window loses the focus\n"
     "  --gles               draw through OpenGL ES 3 (as on Android)\n"
     "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
+    "  --quality Q          low, default or high: shadows, smooth edges and the 3D resolution\n"
     "  --dev                developer aids: frame statistics (F3) shown, and space saves\n"
     "                       screenshot-N.png beside the F12 screenshots\n";
 
@@ -89,6 +90,15 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
             return -1;
         }
         o.renderScale = static_cast<float>(*f);
+        ++i;
+    } else if (a == "--quality") {
+        const auto q = i + 1 < argc ? RenderQuality::named(argv[i + 1]) : std::nullopt;
+        if (!q) {
+            error = "--quality needs low, default or high";
+            return -1;
+        }
+        o.quality = *q;
+        o.renderScale = q->renderScale;
         ++i;
     } else if (a == "--size") {
         const std::optional<glm::ivec2> size = i + 1 < argc ? parseWindowSize(argv[i + 1]) : std::nullopt;
@@ -190,6 +200,7 @@ class WindowApp {
         w.size = m_options.size;
         w.fullscreen = m_options.fullscreen;
         w.gles = m_options.gles;
+        w.samples = m_options.quality.antiAliasing;
         std::string error;
         m_window = GlWindow::open(w, error);
         if (!m_window) {
@@ -203,6 +214,7 @@ class WindowApp {
             return 2;
         }
         m_view->setRenderScale(m_options.renderScale);
+        m_view->renderer().setQuality(m_options.quality);
         // Play draws straight to the window; a script may ask for a picture between frames.
         m_view->setKeepFrame(!m_options.script.empty());
         if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";

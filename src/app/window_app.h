@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/render_quality.h"
+
 namespace gd {
 
 class AdsService;
@@ -20,6 +22,7 @@ struct WindowAppOptions {
     bool pauseOnFocusLoss = true;  ///< stop the game while another window has the focus
     bool gles = false;             ///< a GLES 3 context, as on Android
     float renderScale = 1.0f;      ///< 3D resolution as a fraction of the window\'s
+    RenderQuality quality;         ///< shadows and anti-aliasing (--quality low|default|high)
     std::string script;            ///< the name of the script to play instead of the player
     std::string scriptText;        ///< that script's text
     long frames = -1;              ///< stop after this many frames (smoke tests); -1 plays until closed

@@ -16,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/widgets.h"
 #include "scenes/garage_presentation.h"
 #include "scenes/garage_shop_ui.h"
 #include "scenes/meshes.h"
@@ -33,6 +34,30 @@ namespace gd {
 namespace {
 
 std::string n(const char* stem, int k) { return stem + std::to_string(k); }
+
+// The showroom's name on the back wall and two spots on the turntable from the front corners.
+void addShowroomDressing(Scene& scene, GameObject& room) {
+    GameObject& sign = scene.createObject("ShowroomName", &room);
+    // Read from the turntable: the sign faces +Z.
+    sign.setLocalPosition({0.0f, 4.4f, -8.8f});
+    sign.setLocalEulerDegrees({0.0f, 180.0f, 0.0f});
+    auto& text = sign.addComponent<TextMesh>();
+    text.text = "GARAGE DRIVE";
+    text.characterSize = 1.1f;
+    text.color = {0.98f, 0.62f, 0.12f, 1.0f};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& spot = scene.createObject(n("ShowroomSpot", i + 1), &room);
+        spot.setLocalPosition({i ? 5.0f : -5.0f, 6.2f, 5.0f});
+        spot.setLocalEulerDegrees({45.0f, i ? 225.0f : 135.0f, 0.0f});
+        auto& l = spot.addComponent<Light>();
+        l.type = LightType::Spot;
+        l.spotAngle = 50.0f;
+        l.range = 16.0f;
+        l.intensity = 0.9f;
+        l.falloff = 0.02f;
+        l.color = {1.0f, 0.96f, 0.9f};
+    }
+}
 
 void buildRoom(Scene& scene) {
     // Glossy paint mirrors the showroom's bright ceiling and walls, which is what sets it apart
@@ -62,6 +87,8 @@ void buildRoom(Scene& scene) {
     meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, 12});
     meshes::addBox(*walls, {24, 0.3f, 24}, {0, 7, 0});
     addPart("Walls", walls, meshes::material("GarageWalls", {0.30f, 0.32f, 0.38f, 1}, 0.2f));
+    // The room is lit from inside: its walls throw no sun shadow over the floor.
+    room.findChild("Walls")->getComponent<MeshRenderer>()->castShadows = false;
     auto stripes = std::make_shared<Mesh>();
     for (float x : {-9.8f, 9.8f}) meshes::addBox(*stripes, {0.05f, 0.25f, 20}, {x, 1.2f, 0});
     meshes::addBox(*stripes, {19.5f, 0.25f, 0.05f}, {0, 1.2f, -8.8f});
@@ -83,6 +110,7 @@ void buildRoom(Scene& scene) {
         l.intensity = 1.1f;
         l.color = {1.0f, 0.95f, 0.88f};
     }
+    addShowroomDressing(scene, room);
 }
 
 // What the per-slot steps below add their controls to.

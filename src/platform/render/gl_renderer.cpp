@@ -122,6 +122,7 @@ uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
@@ -169,10 +170,20 @@ void main() {
     // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
     float x = max(dot(n, normalize(l + v)), 0.0);
     float specular = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
-    // Glossy paint mirrors the sky at grazing angles.
+    // Clear coat: a mirror of the sky above the horizon and of the darker ground below it,
+    // strongest at grazing angles (Schlick), and a second, sharp highlight of the sun on top.
+    vec3 r = reflect(-v, n);
+    vec3 env = mix(uAmbient * 0.45, uSkyColor, smoothstep(-0.04, 0.12, r.y));
     float f = 1.0 - max(dot(n, v), 0.0);
-    f *= f;
-    color += specColor * (uSkyColor * f * f * 0.8 + uSunColor * specular * max(dot(n, l), 0.0) * 0.6) * uGlossiness;
+    float f2 = f * f;
+    float fresnel = (0.03 + 0.97 * f2 * f2 * f) * uGlossiness;
+    float xc = x * x;
+    xc *= xc;
+    xc *= xc;
+    float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
+    float lit = max(dot(n, l), 0.0);
+    color = mix(color, env, fresnel * 0.4);
+    color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
     color += uEmission;
 #ifdef FOG
@@ -197,6 +208,8 @@ enum Variant : int {
     kAddLight = 64 | kPixelLights,
 };
 
+// How far past its caster's bounding sphere a shadow can fall, in radii.
+constexpr float kShadowReach = 3.0f;
 // Below this glossiness the highlight is too faint to see and not worth its shading cost.
 constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
@@ -369,6 +382,8 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glBindBuffer(GL_ARRAY_BUFFER, m_flareVbo);
     interleavedFloats({3, 2, 4});  // kFlareVertexFloats in all
     glBindVertexArray(0);
+    m_shadows = std::make_unique<ShadowPass>(gles, m_programs);
+    if (const std::string e = m_shadows->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
@@ -547,6 +562,7 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
     }
     // Everything to draw, with world bounds, once for all cameras.
     m_items.clear();
+    m_casters.clear();
     gatherMeshes(scene);
     if (m_text) gatherLabels(scene);
     gatherLights(scene);
@@ -575,6 +591,7 @@ void GlRenderer::gatherMeshes(Scene& scene) {
         it.radius = gpu->radius * maxScale(it.model);
         it.pixelLights = r->pixelLights;
         if (r->overlay && r->overlay->mainTexture) it.overlay = r->overlay.get();
+        if (r->castShadows) m_casters.push_back({gpu, it.model, &r->gameObject(), it.center, it.radius});
         m_items.push_back(std::move(it));
     }
 }
@@ -697,7 +714,8 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     const glm::vec3 clear =
         (cam.useSkyColor && lighting.hasEnvironment) ? lighting.sky : glm::vec3(cam.clearColor);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(cam.clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    glClear(cam.clearColorBuffer ? GL_COLOR_BUFFER_BIT | kDepth : kDepth);
     glEnable(GL_SCISSOR_TEST);
     cameraHooks(cam, [](Component& c) { c.onPreRender(); });
     drawCamera(cam, lighting, {vp.x, vp.y, vpSize.x, vpSize.y});
@@ -886,9 +904,27 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     sortVisible();
     std::vector<SeeThrough> late = drawOpaque();
     drawAddedLights();
+    drawShadows(cam);
     drawSeeThrough(late);
     drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawShadows(const Camera& cam) {
+    // Mirrors and the map are small and glanced at: their pixels go to the main view.
+    if (cam.targetTexture) return;
+    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+    const Lighting& l = m_camera.lighting;
+    const float sun = luminance(l.sunColor);
+    const float sunShare = sun / std::max(sun + luminance(l.ambient), 1e-4f);
+    // A shadow reaches no further from its caster than a low sun stretches it.
+    m_visibleCasters.clear();
+    for (const ShadowCaster& c : m_casters)
+        if (sphereVisible(m_planes, c.center, c.radius * kShadowReach)) m_visibleCasters.push_back(c);
+    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
+                    m_quality.shadows);
+    m_stats.triangles += m_shadows->triangles();
+    m_lit = nullptr;
 }
 
 void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 viewport) {

@@ -12,8 +12,10 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_shadows.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/program_cache.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/render_types.h"
 
 namespace gd {
@@ -70,6 +72,10 @@ class GlRenderer {
     void renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size);
     /// What the last frame drew.
     const RenderStats& stats() const { return m_stats; }
+    /// What frames spend on shadows (anti-aliasing and the render scale belong to the window and view).
+    void setQuality(const RenderQuality& quality) { m_quality = quality; }
+    /// The quality frames are drawn at.
+    const RenderQuality& quality() const { return m_quality; }
 
   private:
     struct Item;
@@ -109,6 +115,7 @@ class GlRenderer {
     void sortVisible();
     std::vector<SeeThrough> drawOpaque();
     void drawSeeThrough(std::vector<SeeThrough>& late);
+    void drawShadows(const Camera& camera);
     static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
                   int addLight = -1);
@@ -162,6 +169,10 @@ class GlRenderer {
     GLuint m_warmTextures[2] = {0,
                                 0};  // 1×1 stand-ins sampled as the scene's textures are: clamped, repeated
     RenderStats m_stats;
+    RenderQuality m_quality;
+    std::unique_ptr<ShadowPass> m_shadows;
+    std::vector<ShadowCaster> m_casters;
+    std::vector<ShadowCaster> m_visibleCasters;  // those whose shadow may be in the camera's view
 };
 
 }  // namespace gd

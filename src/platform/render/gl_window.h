@@ -17,6 +17,8 @@ struct GlWindowOptions {
     bool resizable = true;
     /// A GLES 3.0 context (what Android gets) instead of desktop GL 3.3 core.
     bool gles = false;
+    /// Samples per pixel (anti-aliasing); 0 or 1 for none.
+    int samples = 0;
 };
 
 /// An SDL window with a current GL context loaded through libepoxy.

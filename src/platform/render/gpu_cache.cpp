@@ -107,6 +107,8 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    e.lo = lo;
+    e.hi = hi;
     e.center = (lo + hi) * 0.5f;
     e.radius = glm::length(hi - lo) * 0.5f;
     // Indices past the vertex array would read out of bounds on some drivers; drop them.
@@ -138,7 +140,12 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
         it = addEntry(m_textures, t, [](TextureEntry& e) { glGenTextures(1, &e.texture); });
     }
     TextureEntry& e = it->second;
-    if (!e.framebuffer && e.version != t->version) upload(e, *t);
+    if (!e.framebuffer && e.version != t->version) {
+        upload(e, *t);
+        // The GPU holds the picture now; a second copy in memory would only wait for an edit,
+        // and an edit repaints the whole picture anyway.
+        if (!t->keepPixels) std::vector<std::uint8_t>().swap(t->rgba);
+    }
     return e.texture;
 }
 
@@ -186,10 +193,10 @@ const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Textu
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, e.depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, e.depth);
         e.size = size;
         t->width = size.x;
         t->height = size.y;

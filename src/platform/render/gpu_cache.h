@@ -24,6 +24,8 @@ class GpuCache {
         GLsizei indexCount = 0;
         glm::vec3 center{0.0f};
         float radius = 0.0f;
+        glm::vec3 lo{0.0f};  ///< the box around the vertices, in the mesh's own axes
+        glm::vec3 hi{0.0f};
         std::weak_ptr<Mesh> source;
     };
     /// A texture on the GPU; a camera target also has a framebuffer with a depth buffer.

@@ -23,6 +23,9 @@ struct Texture {
     std::vector<std::uint8_t> rgba;
     bool repeat = true;         ///< wrap (road markings, grass) rather than clamp (pictures)
     std::uint64_t version = 1;  ///< bump after editing the pixels so the GPU copy is refreshed
+    /// Keep `rgba` after the upload (code that reads the pixels back); otherwise they are freed
+    /// once the picture is on the GPU, and an edit sets them whole again.
+    bool keepPixels = false;
 };
 
 /// Triangles with per-vertex position, normal, texture coordinate and colour.

@@ -68,6 +68,8 @@ class GameView {
     glm::ivec2 size() const { return m_size; }
     /// What the last frame's cameras drew.
     const RenderStats& stats() const { return m_renderer->stats(); }
+    /// The 3D renderer (its quality settings).
+    GlRenderer& renderer() { return *m_renderer; }
     /// The GPU copies of meshes and textures.
     GpuCache& cache() { return *m_cache; }
     /// The text pictures.
