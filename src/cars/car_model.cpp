@@ -21,6 +21,7 @@ constexpr float kTyreWidth = 0.24f;
 constexpr float kArchClearance = 0.04f;  // gap between the tyre's tread and its arch, m
 constexpr float kPanelGap = 0.006f;      // how far lines, lamps and handles stand proud of a panel, m
 constexpr float kCorner = 0.12f;         // rounding of the lower body's section corners, m
+constexpr float kCladding = 0.13f;       // height of an off-roader's plastic band, m
 
 // A body described by a few lengths (metres) and by points along the car (fractions of the
 // length from the rear bumper, 0, to the front bumper, 1).
@@ -49,6 +50,7 @@ struct Details {
     int slats;
     float flare;  // how far the wheel arches stand out from the flank, m
     int spokes;
+    bool cladding = false;  // dark plastic round the sills and arches, as off-roaders wear
     bool lightBar = false;
 };
 
@@ -114,10 +116,10 @@ Details detailsOf(const CarLook& look) {
             d = {{0.46f, 0.09f}, 0.06f, {0.40f, 0.10f}, 0.03f, {0.50f, 0.19f}, 4, 0.03f, 5};
             break;
         case BodyStyle::CoupeSuv:
-            d = {{0.44f, 0.10f}, 0.05f, {0.42f, 0.09f}, 0.02f, {0.66f, 0.24f}, 5, 0.04f, 5};
+            d = {{0.44f, 0.10f}, 0.05f, {0.42f, 0.09f}, 0.02f, {0.66f, 0.24f}, 5, 0.04f, 5, true};
             break;
         case BodyStyle::Suv:
-            d = {{0.40f, 0.12f}, 0.04f, {0.30f, 0.14f}, 0.02f, {0.72f, 0.24f}, 3, 0.03f, 10};
+            d = {{0.40f, 0.12f}, 0.04f, {0.30f, 0.14f}, 0.02f, {0.72f, 0.24f}, 3, 0.03f, 10, true};
             break;
     }
     if (look.touches.spokes > 0) d.spokes = look.touches.spokes;
@@ -215,6 +217,14 @@ void addLowerBody(CarModel& m, const Outline& o) {
         lower.push_back(roundedSection(o.z(f), o.bottom(f), o.shoulder(f), w, w * 0.96f, kCorner));
     }
     addLoft(*m.body, lower, kWhite);
+    if (o.d.cladding) {  // a band just outside the body's lower edge, following the arches
+        std::vector<Ring> band;
+        for (float f : bodyStations(o)) {
+            const float w = o.width(f) + 0.012f, b = o.bottom(f) - 0.005f;
+            band.push_back(roundedSection(o.z(f), b, b + kCladding, w, w, 0.04f, 1));
+        }
+        addLoft(*m.trim, band, kWhite, false, false);
+    }
     const float inner = o.s.width - 2.0f * kTyreWidth - 0.04f, r = o.archRadius();
     for (float axle : {o.s.frontAxle, o.s.rearAxle}) {
         const float top = o.s.wheelRadius + r - 0.01f, low = o.s.wheelRadius * 0.8f;
