@@ -442,7 +442,7 @@ void placeFittings(CarModel& m, const Outline& o) {
     const float roofAt = smoothThrough(roofLineOf(s), crown) + 0.012f;
     m.roofTop = {0, roofAt + 0.01f, o.z(crown)};
     m.driverEye = {-s.width * 0.2f, s.belt + 0.25f, o.z(s.screen) - 0.55f};
-    m.rearCamera = {0, o.shoulder(0.0f) + 0.05f, o.z(0.0f) + 0.05f};
+    m.rearCamera = {0, s.tail + 0.05f, o.z(0.0f) + 0.05f};
     m.cabinCentre = {0, s.roof - 0.1f, o.z(crown)};
 }
 
