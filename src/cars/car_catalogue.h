@@ -31,6 +31,8 @@ struct BodyTouches {
     float rearGlass = 0;    ///< where the rear window meets the body (fraction of the length)
     float roofRear = 0;     ///< where the flat roof ends at the back (fraction of the length)
     bool spoiler = false;   ///< a boot wing, or a roof spoiler on an estate
+    int spokes = 0;         ///< spokes of the rims
+    bool lightBar = false;  ///< a red strip joining the tail lamps across the back
 };
 
 /// How a car looks: its model's shape, its paint and its steering-wheel picture.

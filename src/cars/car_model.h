@@ -15,7 +15,8 @@ namespace gd {
 struct CarModel {
     std::shared_ptr<Mesh> body;        ///< painted panels ("Body<slot>" material)
     std::shared_ptr<Mesh> glass;       ///< windows ("Windows<slot>" material)
-    std::shared_ptr<Mesh> trim;        ///< black plastics: grille, bumpers' lower lips, mirrors
+    std::shared_ptr<Mesh> trim;        ///< black plastics: grille, intakes, wheel wells, door lines
+    std::shared_ptr<Mesh> chrome;      ///< bright metal: grille slats, door handles
     std::shared_ptr<Mesh> headlights;  ///< lamp lenses at the front (lit by the headlight material)
     std::shared_ptr<Mesh> taillights;  ///< lamp lenses at the back
     std::shared_ptr<Mesh> plate;       ///< the rear number plate's white panel
@@ -24,12 +25,13 @@ struct CarModel {
     std::array<glm::vec3, 4> wheels;   ///< axle centres: front left, front right, rear left, rear right
     float wheelRadius = 0.33f;
     glm::vec3 size{1.8f, 1.45f, 4.4f};  ///< width, height, length
-    glm::vec3 headlightLeft{0}, headlightRight{0}, taillightLeft{0}, taillightRight{0};
-    glm::vec3 rearPlate{0};    ///< centre of the plate's face, facing -Z
-    glm::vec3 roofTop{0};      ///< middle of the roof, where a police light bar sits
-    glm::vec3 driverEye{0};    ///< the hood camera's place
-    glm::vec3 rearCamera{0};   ///< the reversing camera's place, looking back
-    glm::vec3 cabinCentre{0};  ///< where the cabin light hangs
+    glm::vec3 headlightLeft{0}, headlightRight{0}, taillightLeft{0}, taillightRight{0};  ///< lens centres
+    glm::vec2 headlightSize{0}, taillightSize{0};  ///< one lens's width and height
+    glm::vec3 rearPlate{0};                        ///< centre of the plate's face, facing -Z
+    glm::vec3 roofTop{0};                          ///< middle of the roof, where a police light bar sits
+    glm::vec3 driverEye{0};                        ///< the hood camera's place
+    glm::vec3 rearCamera{0};                       ///< the reversing camera's place, looking back
+    glm::vec3 cabinCentre{0};                      ///< where the cabin light hangs
 };
 
 /// Builds a car's model from its look: the shape follows the body style, so a person tells a

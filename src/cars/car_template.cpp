@@ -87,6 +87,8 @@ void addBody(CarParts& p) {
     mesh(p.scene, p.car, "Body", p.model.body, shared.body);
     mesh(p.scene, p.car, "Windows", p.model.glass, shared.windows);
     mesh(p.scene, p.car, "Trim", p.model.trim, p.trim);
+    mesh(p.scene, p.car, "Chrome", p.model.chrome,
+         meshes::material("Chrome", {0.78f, 0.8f, 0.83f, 1}, 0.95f));
     mesh(p.scene, p.car, "HeadLightLenses", p.model.headlights,
          meshes::material("HeadLens", {0.9f, 0.92f, 0.95f, 1}, 0.9f));
     mesh(p.scene, p.car, "TailLightLenses", p.model.taillights,
@@ -120,8 +122,10 @@ GameObject& addHeadLights(CarParts& p) {
                              at + glm::vec3(0, 0, 0.05f), LightType::Spot, {1, 0.97f, 0.9f}, 2.0f, 40.0f);
         l.setLocalEulerDegrees({6, 0, 0});
         l.addComponent<AssignFlare>();
-        part(p.scene, head, side < 0 ? "HeadGlowL" : "HeadGlowR", {0.3f, 0.09f, 0.03f}, at,
-             glow("HeadGlow", {1, 1, 0.92f, 1}));
+        // The glow sits just in front of the lens, inside its outline.
+        part(p.scene, head, side < 0 ? "HeadGlowL" : "HeadGlowR",
+             {p.model.headlightSize.x * 0.8f, p.model.headlightSize.y * 0.6f, 0.03f},
+             at - glm::vec3(0, 0, 0.02f), glow("HeadGlow", {1, 1, 0.92f, 1}));
     }
     return head;
 }
@@ -130,8 +134,9 @@ GameObject& addBrakeLights(CarParts& p) {
     auto redGlow = glow("BrakeGlow", {1, 0.05f, 0.05f, 1});
     GameObject& brake = p.scene.createObject("BrakeLights", &p.car);
     for (int side : {-1, 1})
-        part(p.scene, brake, side < 0 ? "BrakeGlowL" : "BrakeGlowR", {0.28f, 0.1f, 0.03f},
-             (side < 0 ? p.model.taillightLeft : p.model.taillightRight) - glm::vec3(0, 0, 0.01f), redGlow);
+        part(p.scene, brake, side < 0 ? "BrakeGlowL" : "BrakeGlowR",
+             {p.model.taillightSize.x * 0.8f, p.model.taillightSize.y * 0.6f, 0.03f},
+             (side < 0 ? p.model.taillightLeft : p.model.taillightRight) + glm::vec3(0, 0, 0.02f), redGlow);
     lamp(p.scene, brake, "BrakeLight", {0, p.model.taillightLeft.y, -p.length() * 0.5f - 0.3f},
          LightType::Point, {1, 0.1f, 0.1f}, 1.0f, 4.0f);
     return brake;

@@ -30,6 +30,19 @@ void addBox(Mesh& m, const glm::vec3& size, const glm::vec3& c, const glm::vec4&
     append(m, *b.build(), glm::vec3(0.0f));
 }
 
+void addOrientedBox(Mesh& m, const glm::vec3& size, const glm::vec3& c, const glm::quat& rotation,
+                    const glm::vec4& color) {
+    MeshBuilder b;
+    b.color(color).box(glm::vec3(0.0f), size);
+    const auto mesh = b.build();
+    const auto base = m.positions.size();
+    append(m, *mesh, c);
+    for (std::size_t i = base; i < m.positions.size(); ++i) {
+        m.positions[i] = c + rotation * (m.positions[i] - c);
+        m.normals[i] = rotation * m.normals[i];
+    }
+}
+
 namespace {
 
 // Pushes a triangle wound so that its front faces `outward`.
@@ -119,6 +132,20 @@ void addCylinder(Mesh& m, const glm::vec3& c, float radius, float width, int seg
         right.push_back(c + p + glm::vec3(width * 0.5f, 0, 0));
     }
     addLoft(m, {left, right}, color);
+}
+
+void addAnnulusX(Mesh& m, const glm::vec3& c, float inner, float outer, int segments, float facing,
+                 const glm::vec4& color) {
+    const float step = 6.2831853f / static_cast<float>(segments);
+    auto at = [&](float radius, int i) {
+        const float a = step * static_cast<float>(i);
+        return c + glm::vec3(0.0f, std::sin(a) * radius, std::cos(a) * radius);
+    };
+    for (int i = 0; i < segments; ++i)
+        for (float side : {-1.0f, 1.0f})
+            if (facing * side >= 0.0f)
+                addQuad(m, at(inner, i), at(outer, i), at(outer, i + 1), at(inner, i + 1), {side, 0, 0},
+                        color);
 }
 
 void addCylinderY(Mesh& m, const glm::vec3& base, float radius, float height, int segments,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/render/render_types.h"
 
@@ -27,6 +28,13 @@ using Ring = std::vector<glm::vec3>;
 /// a smooth skin; `capFirst`/`capLast` close the ends. Faces point away from each ring's centre.
 void addLoft(Mesh& mesh, const std::vector<Ring>& rings, const glm::vec4& color, bool capFirst = true,
              bool capLast = true);
+/// Appends a box of `size` turned by `rotation` about its centre (a spoke, a slanted slat).
+void addOrientedBox(Mesh& mesh, const glm::vec3& size, const glm::vec3& centre, const glm::quat& rotation,
+                    const glm::vec4& color = glm::vec4(1.0f));
+/// A flat ring in the plane x = `centre.x`, from `inner` to `outer` radius (0 for a disc), facing
+/// +X for `facing` > 0, -X for `facing` < 0 and both ways for 0 (a rim's lip, a brake disc).
+void addAnnulusX(Mesh& mesh, const glm::vec3& centre, float inner, float outer, int segments, float facing,
+                 const glm::vec4& color = glm::vec4(1.0f));
 /// A cylinder along the X axis (a tyre, a rim), centred on `centre`, with flat end discs.
 void addCylinder(Mesh& mesh, const glm::vec3& centre, float radius, float width, int segments,
                  const glm::vec4& color = glm::vec4(1.0f));
