@@ -1,5 +1,7 @@
 #include "app/window_app.h"
 
+#include "state/graphics_settings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -98,6 +100,7 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
             return -1;
         }
         o.quality = *q;
+        o.qualityGiven = true;
         o.renderScale = q->renderScale;
         ++i;
     } else if (a == "--size") {
@@ -196,6 +199,14 @@ class WindowApp {
     }
 
     int run() {
+        // The player's choice from the options panel, unless the command line names one; the
+        // window's anti-aliasing is fixed when it opens, so a change of it waits for the next run.
+        if (!m_options.qualityGiven) {
+            m_options.quality = RenderQuality::level(m_store.GetInt(kQualityKey, kDefaultQualityLevel));
+            m_options.renderScale = m_options.quality.renderScale;
+        }
+        m_engine.shared<RenderQuality>() = m_options.quality;
+        m_applied = m_options.quality;
         GlWindowOptions w;
         w.size = m_options.size;
         w.fullscreen = m_options.fullscreen;
@@ -478,7 +489,17 @@ class WindowApp {
         }
     }
 
+    // A choice made on the options panel shows from the next frame (shadows, 3D resolution).
+    void followQuality() {
+        const RenderQuality& wanted = m_engine.shared<RenderQuality>();
+        if (wanted == m_applied) return;
+        m_view->renderer().setQuality(wanted);
+        m_view->setRenderScale(wanted.renderScale);
+        m_applied = wanted;
+    }
+
     void draw() {
+        followQuality();
         // F1 and H raise the "help" action, so a script (`tap help`) opens the panel as a key does.
         const auto& pressed = m_engine.input().pressedThisFrame;
         if (std::find(pressed.begin(), pressed.end(), "help") != pressed.end()) m_showHelp = !m_showHelp;
@@ -507,6 +528,7 @@ class WindowApp {
     Engine& m_engine;
     AdsService& m_ads;
     SaveStore& m_store;
+    RenderQuality m_applied;
     NoticeBoard& m_notices;
     WindowAppOptions m_options;
     std::ostream& m_out;

@@ -23,6 +23,7 @@ struct WindowAppOptions {
     bool gles = false;             ///< a GLES 3 context, as on Android
     float renderScale = 1.0f;      ///< 3D resolution as a fraction of the window\'s
     RenderQuality quality;         ///< shadows and anti-aliasing (--quality low|default|high)
+    bool qualityGiven = false;     ///< --quality was given: it wins over the player's saved choice
     std::string script;            ///< the name of the script to play instead of the player
     std::string scriptText;        ///< that script's text
     long frames = -1;              ///< stop after this many frames (smoke tests); -1 plays until closed

@@ -7,6 +7,7 @@
 #include "platform/input/controls_help.h"
 #include "platform/ui/tab_pages.h"
 #include "scenes/ui_kit.h"
+#include "state/graphics_settings.h"
 #include "state/sound_settings.h"
 
 namespace gd {
@@ -117,6 +118,24 @@ void addSoundSettings(Scene& scene) {
         GameObject& more =
             ui::button(scene, r, "Louder", {{0.5f, 0.5f}, {380, 0}, {110, 76}}, "+", ui::kButtonOnPanel);
         ui::buttonOf(more).bind(sound, std::string(kRows[i].op) + "Louder");
+    }
+}
+
+void addGraphicsSettings(Scene& scene) {
+    auto& graphics = scene.createObject("GraphicsSettings").addComponent<GraphicsSettings>();
+    GameObject& r = optionRow(scene, OptionRow::Quality, "QualityRow", "Graphics");
+    static constexpr std::array<const char*, GraphicsSettings::kLevels> kCaptions = {"LOW", "DEFAULT",
+                                                                                     "HIGH"};
+    static constexpr std::array<const char*, GraphicsSettings::kLevels> kOps = {
+        "SetQualityLow", "SetQualityDefault", "SetQualityHigh"};
+    for (std::size_t i = 0; i < kCaptions.size(); ++i) {
+        const float x = 75.0f + 148.0f * static_cast<float>(i);
+        GameObject& b = ui::button(scene, r, std::string(kCaptions[i]) + "QualityBut",
+                                   {{0.5f, 0.5f}, {x, 0}, {140, 76}}, kCaptions[i], ui::kButtonOnPanel);
+        // Sized for the longest caption, DEFAULT, inside its button.
+        b.findChild("Caption")->getComponent<Label>()->fontSize = 27.0f;
+        ui::buttonOf(b).bind(graphics, kOps[i]);
+        graphics.levelButton[i] = Ref<Button>(&ui::buttonOf(b));
     }
 }
 

@@ -29,6 +29,9 @@ void addOptionsPanel(Scene& scene);
 /// The player's volumes, set from the save at the scene start, with their rows on the sound page.
 void addSoundSettings(Scene& scene);
 
+/// The player's graphics quality (low, default, high), with its row on the screen page.
+void addGraphicsSettings(Scene& scene);
+
 /// A row of the options panel on its page: a caption on the left; the row's controls go on its
 /// right half (x from 0 to 440, centred on y 0, 90 high). Returns the row, named `name`.
 GameObject& optionRow(Scene& scene, OptionRow row, const std::string& name, const std::string& caption);

@@ -146,7 +146,7 @@ void addFrameTime(Scene& scene) {
     GameObject& o = scene.createObject("FPSDisplay");
     auto& fps = o.addComponent<FPSDisplay>();
     o.addComponent<DisableFPSCont>();
-    GameObject& row = optionRow(scene, OptionRow::FrameTime, "FrameTimeOption", "FRAME TIME");
+    GameObject& row = optionRow(scene, OptionRow::FrameTime, "FrameTimeOption", "Frame time");
     GameObject& show = ui::button(scene, row, "ShowFrameTimeBut", {{0.5f, 0.5f}, {110, 0}, {200, 76}}, "SHOW",
                                   ui::kButtonOnPanel);
     GameObject& hide = ui::button(scene, row, "HideFrameTimeBut", {{0.5f, 0.5f}, {330, 0}, {200, 76}}, "HIDE",

@@ -38,6 +38,7 @@
 #include "scenes/police_hud.h"
 #include "scenes/shop_look.h"
 #include "state/cash.h"
+#include "state/graphics_settings.h"
 #include "state/sound_settings.h"
 #include "world/ambulance_jobs.h"
 #include "world/car_gets_dirty.h"
@@ -68,6 +69,7 @@ void registerGameTypes(Engine& engine) {
 
     t.add<Cash>("Cash");
     t.add<SoundSettings>("SoundSettings");
+    t.add<GraphicsSettings>("GraphicsSettings");
     t.add<FreeCash>("FreeCash");
     t.add<CarSelectMenu>("CarSelectMenu");
     t.add<VehicleCamera>("VehicleCamera");

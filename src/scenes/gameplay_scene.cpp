@@ -194,6 +194,7 @@ void addHudGroups(Scene& scene, GameObject& hud) {
     ui::canvas(scene, "WorldCanvas", 3);
     addOptionsPanel(scene);
     addSoundSettings(scene);
+    addGraphicsSettings(scene);
 }
 
 // The siren switches, over the horn, for a police car only. The car switches its siren on

@@ -26,6 +26,10 @@ struct RenderQuality {
     static RenderQuality standard() { return {}; }
     /// Smooth edges on top of the default.
     static RenderQuality high() { return {ShadowQuality::Projected, 4, 1.0f}; }
+    /// The presets by number, as the options panel saves them: 0 low, 1 default, 2 high (any
+    /// other number: the default).
+    static RenderQuality level(int n) { return n == 0 ? low() : n == 2 ? high() : standard(); }
+    bool operator==(const RenderQuality&) const = default;
     /// "low", "default" or "high"; nothing for another name.
     static std::optional<RenderQuality> named(const std::string& name) {
         if (name == "low") return low();

@@ -1,5 +1,5 @@
 # The options are saved as they are chosen and are back after the drive starts again: the volumes
-# step by 10 and stay within 0 to 100, and the engine's share follows them.
+# step by 10 and stay within 0 to 100; the graphics quality is one of three presets.
 set carsel int 1
 load-scene 1
 frames 1
@@ -15,9 +15,13 @@ press EngineQuieter
 expect enginevolume int 70
 press MasterQuieter
 expect volume int 90
+press ShowPage2
+press SetQualityLow
+expect quality int 0
 load-scene 1
 frames 1
 expect-field SoundSettings volume == 90
 expect-field SoundSettings enginevolume == 70
 expect-field SoundSettings effectsvolume == 100
 expect-text OptionsPanel/OptionsSound/EngineVolume/Value "70%"
+expect-field GraphicsSettings quality == 0
