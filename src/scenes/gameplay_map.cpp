@@ -420,25 +420,30 @@ void walkAlong(const std::vector<glm::vec3>& line, float skip, Step step, At at)
     }
 }
 
-// The asphalt in runs by area, and pavements beside the town's streets.
-void addAsphalt(Chunks& chunks, const map::Road& road) {
+// A strip along a line in runs by area, so each area's mesh holds only its own stretch.
+void addRuns(Chunks& chunks, const std::string& kind, const std::vector<glm::vec3>& line,
+             const map::Strip& strip) {
     std::size_t first = 0;
     float run = 0.0f;
-    for (std::size_t i = 1; i < road.centre.size(); ++i) {
-        run += glm::length(road.centre[i] - road.centre[i - 1]);
-        if (run < kRunLength && i + 1 < road.centre.size()) continue;
-        const map::Strip strip{-road.width * 0.5f, road.width * 0.5f, road.lift, 16.0f, 0.0f, road.closed};
-        map::addStrip(chunks.at("Asphalt", road.centre[first]), road.centre, strip, first, i);
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        run += glm::length(line[i] - line[i - 1]);
+        if (run < kRunLength && i + 1 < line.size()) continue;
+        map::addStrip(chunks.at(kind, line[first]), line, strip, first, i);
         first = i;
         run = 0.0f;
     }
 }
 
+void addAsphalt(Chunks& chunks, const map::Road& road) {
+    const float half = road.width * 0.5f;
+    addRuns(chunks, "Asphalt", road.centre, {-half, half, road.lift, 16.0f, 0.0f, road.closed});
+}
+
+// Pavements on both sides of a town street.
 void addPavements(Chunks& chunks, const std::vector<glm::vec3>& line, float width) {
     const float in = width * 0.5f, out = in + kPavementWidth;
-    Mesh& mesh = chunks.at("Pavement", line[line.size() / 2]);
-    map::addStrip(mesh, line, {in, out, kPavementLift, 4.0f, 0.0f, false});
-    map::addStrip(mesh, line, {-out, -in, kPavementLift, 4.0f, 0.0f, false});
+    addRuns(chunks, "Pavement", line, {in, out, kPavementLift, 4.0f, 0.0f, false});
+    addRuns(chunks, "Pavement", line, {-out, -in, kPavementLift, 4.0f, 0.0f, false});
 }
 
 std::shared_ptr<Mesh> streetLamp() {
