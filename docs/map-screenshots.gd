@@ -15,7 +15,9 @@ teleport Player 420 -40 -560 0
 frames 150
 screenshot docs/map-from-above.png
 teleport Player -300 -40 -80 0
-frames 150
+frames 60
+set-field VehicleCamera orbitY 62
+frames 60
 screenshot docs/map-from-above-country.png
 set-field VehicleCamera TPSHeight 2
 set-field VehicleCamera orbitY 0

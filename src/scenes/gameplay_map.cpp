@@ -162,7 +162,9 @@ void addCountryRoads(map::RoadNetwork& net, float y, float w) {
     std::vector<glm::vec3> east;  // straight back east over a rise in the fields
     addSwing(east, hub + glm::vec3(kArmEnd, 0, 0), {edge, y, hub.z}, 40.0f);
     east.emplace_back(edge, y, hub.z);
-    net.add(road(std::move(east), kLaneWidth, kSideLift));
+    map::Road fields = road(std::move(east), kLaneWidth, kSideLift);
+    fields.fenced = true;
+    net.add(std::move(fields));
 
     std::vector<glm::vec3> north;  // north, bending west and east, to the far end of the straight
     addSwing(north, hub + glm::vec3(0, 0, kArmEnd), {hub.x, y, 700}, 70.0f);
@@ -366,7 +368,7 @@ constexpr float kTreeClearance = 9.0f;  // from the asphalt to a trunk
 constexpr float kTrunkRadius = 0.25f;   // of a tree at scale 1, as its collider
 constexpr float kBuildingClearance = 3.5f;
 constexpr float kFenceOffset = 4.0f;  // from the asphalt's edge
-constexpr float kFenceSpacing = 4.0f;
+constexpr float kFenceSpacing = 6.0f;
 constexpr float kFenceHeight = 1.2f;
 // The world ends at a wall with hills behind it, inside the drawn ground (6 km square).
 constexpr float kWestEdge = -900.0f, kEastEdge = 1150.0f, kFarEdge = 1600.0f;
@@ -448,7 +450,7 @@ void addPavements(Chunks& chunks, const std::vector<glm::vec3>& line, float widt
 
 std::shared_ptr<Mesh> streetLamp() {
     auto m = std::make_shared<Mesh>();
-    meshes::addCylinderY(*m, {0, 0, 0}, 0.09f, kLampHeight, 6);
+    meshes::addCylinderY(*m, {0, 0, 0}, 0.09f, kLampHeight, 4);
     meshes::addBox(*m, {0.08f, 0.08f, 1.6f}, {0, kLampHeight - 0.05f, 0.8f});
     meshes::addBox(*m, {0.35f, 0.18f, 0.7f}, {0, kLampHeight - 0.15f, 1.5f}, {1.0f, 0.95f, 0.75f, 1});
     return m;
@@ -590,15 +592,18 @@ void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season,
     for (const map::Road& road : net.roads()) {
         const bool ring = road.closed && &road != &net.roads().front();
         if (road.town || ring) continue;
+        // Woods along the loop, scattered trees along the lanes.
+        const bool loop = &road == &net.roads().front();
+        const float gapFrom = loop ? 22.0f : 55.0f, gapTo = loop ? 40.0f : 95.0f;
         walkAlong(
-            road.centre, 0.0f, [&] { return rnd.range(18.0f, 34.0f); },
+            road.centre, 0.0f, [&] { return rnd.range(gapFrom, gapTo); },
             [&](const glm::vec3& p, const glm::vec3& dir) {
                 for (float side : {-1.0f, 1.0f}) {
                     const bool isConifer = rnd.next() < 0.4f;
                     const float scale = rnd.range(0.75f, 1.3f), yaw = rnd.range(0, 360);
                     const glm::vec3 at =
                         p + rightOf(dir) * (side * (road.width * 0.5f + rnd.range(10.0f, 60.0f)));
-                    const bool bush = rnd.next() < 0.5f;
+                    const bool bush = rnd.next() < 0.25f;
                     const glm::vec3 bushAt = at + rightOf(dir) * (side * -rnd.range(4, 8));
                     if (net.offRoad(at) < kTreeClearance || kTownArea.holds(at) || kSitesArea.holds(at) ||
                         !kInsideWall.holds(at))
@@ -718,7 +723,7 @@ void buildRoads(Scene& scene, const map::SeasonMaterials& season, const map::Roa
         const bool ring = road.closed && &road != &net.roads().front();
         if (road.town && !road.closed) paved.emplace_back(road.centre, road.width);
         if (!road.closed) addJunctionSigns(scene, chunks, solids, road);
-        if (!road.closed && !road.town) addFences(scene, chunks, solids, net, road);
+        if (road.fenced) addFences(scene, chunks, solids, net, road);
         if (ring) {
             glm::vec3 centre(0.0f);
             for (std::size_t i = 0; i + 1 < road.centre.size(); ++i) centre += road.centre[i];

@@ -158,13 +158,21 @@ std::shared_ptr<Mesh> building(const glm::vec3& size) {
 
 TreeMeshes tree(float height, bool conifer) {
     TreeMeshes t;
-    MeshBuilder trunk;
-    trunk.color({0.36f, 0.25f, 0.16f, 1});
-    trunk.cylinder({0, 0, 0}, 0.12f * height / 6.0f + 0.08f, height * 0.45f, 5);
-    t.trunk = trunk.build();
+    // Few sides and no end caps: hundreds stand along the roads, and the crown hides the top.
+    constexpr int kTrunkSides = 4;
+    const float trunkRadius = 0.12f * height / 6.0f + 0.08f;
+    std::vector<meshes::Ring> trunk(2);
+    for (int i = 0; i < kTrunkSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kTrunkSides;
+        for (int k = 0; k < 2; ++k)
+            trunk[static_cast<std::size_t>(k)].emplace_back(
+                std::cos(a) * trunkRadius, static_cast<float>(k) * height * 0.45f, std::sin(a) * trunkRadius);
+    }
+    t.trunk = std::make_shared<Mesh>();
+    meshes::addLoft(*t.trunk, trunk, {0.36f, 0.25f, 0.16f, 1}, false, false);
     t.crown = std::make_shared<Mesh>();
     std::vector<meshes::Ring> rings;
-    const int sides = 6;
+    const int sides = 5;
     auto ring = [&](float y, float r) {
         meshes::Ring ring;
         for (int i = 0; i < sides; ++i) {
@@ -177,8 +185,7 @@ TreeMeshes tree(float height, bool conifer) {
         for (auto [y, r] : {std::pair{0.25f, 0.34f}, {0.55f, 0.22f}, {1.0f, 0.01f}})
             rings.push_back(ring(height * y, height * r));
     } else {
-        for (auto [y, r] :
-             {std::pair{0.35f, 0.12f}, {0.45f, 0.3f}, {0.65f, 0.34f}, {0.85f, 0.24f}, {1.0f, 0.04f}})
+        for (auto [y, r] : {std::pair{0.35f, 0.12f}, {0.5f, 0.32f}, {0.8f, 0.27f}, {1.0f, 0.04f}})
             rings.push_back(ring(height * y, height * r));
     }
     meshes::addLoft(*t.crown, rings, glm::vec4(1.0f));
@@ -187,7 +194,7 @@ TreeMeshes tree(float height, bool conifer) {
 
 std::shared_ptr<Mesh> bush(float radius) {
     MeshBuilder b;
-    b.sphere({0, radius * 0.6f, 0}, radius, 8, 5);
+    b.sphere({0, radius * 0.6f, 0}, radius, 5, 3);
     return b.build();
 }
 

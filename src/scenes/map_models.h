@@ -55,6 +55,7 @@ struct Road {
     float width = 16.0f;
     bool closed = false;  ///< a ring: the last point joins the first
     bool town = false;    ///< pavements and street lamps along it
+    bool fenced = false;  ///< post-and-rail fences along its fields
     float lift = 0.04f;   ///< asphalt above the ground: where roads meet, the higher is drawn
 };
 /// The nearest point on a road's centre line to a place, and the way along the road there.
