@@ -25,3 +25,8 @@ set-field VehicleCamera orbitY 0
 teleport Player 637 -40 -430 0
 frames 150
 screenshot docs/map-town-street.png
+# The minimap by the hospital: its H, the car wash's W and the repair point's R.
+call PhotoMode ExitPhotoMode
+teleport Player -4 -40 -1040 180
+frames 90
+screenshot docs/map-minimap.png
