@@ -182,6 +182,8 @@ void MinimapMarkers::lateUpdate() {
         if (!world) world = scene().find(names[1]);
         place(*icon, world);
     }
+    for (const Mark& m : places)
+        if (GameObject* icon = m.icon.get()) place(*icon, m.place.get());
     // A patient may wait kilometres away: the rim shows which way to drive.
     if (GameObject* icon = patient.get()) place(*icon, scene().findWithTag(kPatientIconTag), true);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -63,9 +64,9 @@ class FollowGPS final : public ComponentT<FollowGPS> {
     static void describe(TypeBuilder<FollowGPS>& t);
 };
 
-/// Places the minimap's markers: the player's arrow, an icon per speed camera and the waiting
-/// patient's icon, where the map camera sees them. Camera icons beyond the map's edge are hidden;
-/// the patient's stays on the rim, pointing the way.
+/// Places the minimap's markers: the player's arrow, an icon per speed camera, the places' icons
+/// and the waiting patient's icon, where the map camera sees them. Camera icons beyond the map's edge are
+/// hidden; the patient's stays on the rim, pointing the way.
 class MinimapMarkers final : public ComponentT<MinimapMarkers> {
   public:
     static constexpr int kCameras = 3;
@@ -77,6 +78,12 @@ class MinimapMarkers final : public ComponentT<MinimapMarkers> {
     std::array<std::array<std::string, 2>, kCameras> marked{{{"SpeedCam80", "SpeedCamPole1"},
                                                              {"SpeedCam140", "SpeedCamPole2"},
                                                              {"SpeedCam200", "SpeedCamPole3"}}};
+    /// A place marked on the map (the hospital, a service point): its icon and the object it
+    /// marks. Hidden beyond the map's edge, as camera icons are.
+    struct Mark {
+        ObjectRef icon, place;
+    };
+    std::vector<Mark> places;
     float radius = 130.0f;  ///< of the round map, reference pixels
     void lateUpdate() override;
     static void describe(TypeBuilder<MinimapMarkers>& t);

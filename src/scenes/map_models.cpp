@@ -1,6 +1,8 @@
 #include "scenes/map_models.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,35 +43,106 @@ void applySeason(const SeasonMaterials& m, bool winter) {
 
 std::shared_ptr<Mesh> roadRibbon(const std::vector<glm::vec3>& centre, float width, float tile) {
     auto mesh = std::make_shared<Mesh>();
-    if (centre.size() < 2) return mesh;
-    float along = 0.0f;
-    for (std::size_t i = 0; i < centre.size(); ++i) {
-        const glm::vec3 prev = centre[i == 0 ? 0 : i - 1], next = centre[i + 1 < centre.size() ? i + 1 : i];
-        glm::vec3 dir = next - prev;
-        dir.y = 0.0f;
-        dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(0, 0, 1);
+    addStrip(*mesh, centre, {-width * 0.5f, width * 0.5f, 0.02f, tile, 0.0f, false});
+    return mesh;
+}
+
+namespace {
+
+// The level direction of a centre line at point i: along its neighbours, wrapping when closed.
+glm::vec3 directionAt(const std::vector<glm::vec3>& c, std::size_t i, bool closed) {
+    const std::size_t n = c.size();
+    // A closed line's last point repeats its first, so its neighbours skip that copy.
+    const glm::vec3 prev = i > 0 ? c[i - 1] : (closed ? c[n - 2] : c[0]);
+    const glm::vec3 next = i + 1 < n ? c[i + 1] : (closed ? c[1] : c[n - 1]);
+    glm::vec3 dir = next - prev;
+    dir.y = 0.0f;
+    return glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(0, 0, 1);
+}
+
+}  // namespace
+
+void addStrip(Mesh& mesh, const std::vector<glm::vec3>& centre, const Strip& strip, std::size_t first,
+              std::size_t last) {
+    last = std::min(last, centre.size() - 1);
+    if (centre.size() < 2 || first >= last) return;
+    const auto base =
+        static_cast<std::uint32_t>(mesh.positions.size()) - static_cast<std::uint32_t>(first * 2);
+    float along = strip.along;
+    for (std::size_t i = 1; i <= first; ++i) along += glm::length(centre[i] - centre[i - 1]);
+    for (std::size_t i = first; i <= last; ++i) {
+        const glm::vec3 dir = directionAt(centre, i, strip.closed);
         const glm::vec3 side(dir.z, 0.0f, -dir.x);  // to the right of the direction of travel
-        if (i > 0) along += glm::length(centre[i] - centre[i - 1]);
-        const float v = along / tile;
-        for (float s : {-0.5f, 0.5f}) {
-            mesh->positions.push_back(centre[i] + side * (s * width) + glm::vec3(0, 0.02f, 0));
-            mesh->normals.emplace_back(0, 1, 0);
-            mesh->uvs.emplace_back(s + 0.5f, v);
-            mesh->colors.emplace_back(1.0f);
+        if (i > first) along += glm::length(centre[i] - centre[i - 1]);
+        for (float s : {strip.left, strip.right}) {
+            mesh.positions.push_back(centre[i] + side * s + glm::vec3(0, strip.lift, 0));
+            mesh.normals.emplace_back(0, 1, 0);
+            mesh.uvs.emplace_back((s - strip.left) / (strip.right - strip.left), along / strip.tile);
+            mesh.colors.emplace_back(1.0f);
         }
-        if (i > 0) {
-            const auto b = static_cast<std::uint32_t>(i * 2);
-            // Left/right of the previous and this station; wound to face up.
-            std::uint32_t tri[6] = {b - 2, b, b + 1, b - 2, b + 1, b - 1};
-            for (int k = 0; k < 6; k += 3) {
-                const glm::vec3 n = glm::cross(mesh->positions[tri[k + 1]] - mesh->positions[tri[k]],
-                                               mesh->positions[tri[k + 2]] - mesh->positions[tri[k]]);
-                if (n.y < 0) std::swap(tri[k + 1], tri[k + 2]);
-                mesh->indices.insert(mesh->indices.end(), {tri[k], tri[k + 1], tri[k + 2]});
-            }
+        if (i == first) continue;
+        const auto b = base + static_cast<std::uint32_t>(i * 2);
+        // Left/right of the previous and this station; wound to face up.
+        std::uint32_t tri[6] = {b - 2, b, b + 1, b - 2, b + 1, b - 1};
+        for (int k = 0; k < 6; k += 3) {
+            const glm::vec3 n = glm::cross(mesh.positions[tri[k + 1]] - mesh.positions[tri[k]],
+                                           mesh.positions[tri[k + 2]] - mesh.positions[tri[k]]);
+            if (n.y < 0) std::swap(tri[k + 1], tri[k + 2]);
+            mesh.indices.insert(mesh.indices.end(), {tri[k], tri[k + 1], tri[k + 2]});
         }
     }
-    return mesh;
+}
+
+namespace {
+
+RoadPoint nearestOn(const Road& road, const glm::vec3& at) {
+    RoadPoint best{at, {0, 0, 1}, std::numeric_limits<float>::max(), road.width};
+    const glm::vec2 p(at.x, at.z);
+    for (std::size_t i = 0; i + 1 < road.centre.size(); ++i) {
+        const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
+        const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
+        const float len2 = glm::dot(ab, ab);
+        if (len2 < 1e-8f) continue;
+        const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
+        const float d = glm::length(p - (a2 + t * ab));
+        if (d < best.distance)
+            best = {a + t * (b - a), glm::vec3(ab.x, 0, ab.y) / std::sqrt(len2), d, road.width};
+    }
+    return best;
+}
+
+}  // namespace
+
+RoadPoint RoadNetwork::nearest(const glm::vec3& at) const {
+    RoadPoint best{at, {0, 0, 1}, 0.0f, 0.0f};
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const Road& road : m_roads)
+        if (RoadPoint p = nearestOn(road, at); p.distance < bestDistance) {
+            best = p;
+            bestDistance = p.distance;
+        }
+    return best;
+}
+
+float RoadNetwork::offRoad(const glm::vec3& at) const {
+    // Per road: a wide road's edge may be nearer than a narrow road's centre line.
+    float best = std::numeric_limits<float>::max();
+    for (const Road& road : m_roads) best = std::min(best, nearestOn(road, at).distance - road.width * 0.5f);
+    return best;
+}
+
+void addLine(std::vector<glm::vec3>& to, const glm::vec3& a, const glm::vec3& b, float step) {
+    const int n = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / step)));
+    for (int i = 0; i < n; ++i) to.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)));
+}
+
+void addArc(std::vector<glm::vec3>& to, const glm::vec3& centre, float radius, float from, float to_,
+            float step) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(to_ - from) * radius / step)));
+    for (int i = 0; i <= n; ++i) {
+        const float a = from + (to_ - from) * static_cast<float>(i) / static_cast<float>(n);
+        to.push_back(centre + glm::vec3(std::cos(a), 0, std::sin(a)) * radius);
+    }
 }
 
 std::shared_ptr<Mesh> building(const glm::vec3& size) {
@@ -85,13 +158,21 @@ std::shared_ptr<Mesh> building(const glm::vec3& size) {
 
 TreeMeshes tree(float height, bool conifer) {
     TreeMeshes t;
-    MeshBuilder trunk;
-    trunk.color({0.36f, 0.25f, 0.16f, 1});
-    trunk.cylinder({0, 0, 0}, 0.12f * height / 6.0f + 0.08f, height * 0.45f, 5);
-    t.trunk = trunk.build();
+    // Few sides and no end caps: hundreds stand along the roads, and the crown hides the top.
+    constexpr int kTrunkSides = 4;
+    const float trunkRadius = 0.12f * height / 6.0f + 0.08f;
+    std::vector<meshes::Ring> trunk(2);
+    for (int i = 0; i < kTrunkSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kTrunkSides;
+        for (int k = 0; k < 2; ++k)
+            trunk[static_cast<std::size_t>(k)].emplace_back(
+                std::cos(a) * trunkRadius, static_cast<float>(k) * height * 0.45f, std::sin(a) * trunkRadius);
+    }
+    t.trunk = std::make_shared<Mesh>();
+    meshes::addLoft(*t.trunk, trunk, {0.36f, 0.25f, 0.16f, 1}, false, false);
     t.crown = std::make_shared<Mesh>();
     std::vector<meshes::Ring> rings;
-    const int sides = 6;
+    const int sides = 5;
     auto ring = [&](float y, float r) {
         meshes::Ring ring;
         for (int i = 0; i < sides; ++i) {
@@ -104,8 +185,7 @@ TreeMeshes tree(float height, bool conifer) {
         for (auto [y, r] : {std::pair{0.25f, 0.34f}, {0.55f, 0.22f}, {1.0f, 0.01f}})
             rings.push_back(ring(height * y, height * r));
     } else {
-        for (auto [y, r] :
-             {std::pair{0.35f, 0.12f}, {0.45f, 0.3f}, {0.65f, 0.34f}, {0.85f, 0.24f}, {1.0f, 0.04f}})
+        for (auto [y, r] : {std::pair{0.35f, 0.12f}, {0.5f, 0.32f}, {0.8f, 0.27f}, {1.0f, 0.04f}})
             rings.push_back(ring(height * y, height * r));
     }
     meshes::addLoft(*t.crown, rings, glm::vec4(1.0f));
@@ -114,7 +194,7 @@ TreeMeshes tree(float height, bool conifer) {
 
 std::shared_ptr<Mesh> bush(float radius) {
     MeshBuilder b;
-    b.sphere({0, radius * 0.6f, 0}, radius, 8, 5);
+    b.sphere({0, radius * 0.6f, 0}, radius, 5, 3);
     return b.build();
 }
 

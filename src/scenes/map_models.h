@@ -34,6 +34,58 @@ void applySeason(const SeasonMaterials& m, bool winter);
 /// road picture repeats every `tile` metres along it. Faces up.
 std::shared_ptr<Mesh> roadRibbon(const std::vector<glm::vec3>& centre, float width, float tile = 16.0f);
 
+/// Where a flat strip runs beside a centre line: from `left` to `right` metres to the right of
+/// the line (negative is left), `lift` above it; its picture repeats every `tile` metres along
+/// it, starting `along` metres in. A closed line joins its last point to its first smoothly.
+struct Strip {
+    float left = -8.0f, right = 8.0f;
+    float lift = 0.02f;
+    float tile = 16.0f;
+    float along = 0.0f;
+    bool closed = false;
+};
+/// Appends the strip's triangles, facing up, to `mesh`: along the whole line, or from point
+/// `first` to point `last` of it (the picture runs on as along the whole line).
+void addStrip(Mesh& mesh, const std::vector<glm::vec3>& centre, const Strip& strip, std::size_t first = 0,
+              std::size_t last = static_cast<std::size_t>(-1));
+
+/// One road of the network: its centre line on the ground, in order, and its width.
+struct Road {
+    std::vector<glm::vec3> centre;
+    float width = 16.0f;
+    bool closed = false;  ///< a ring: the last point joins the first
+    bool town = false;    ///< pavements and street lamps along it
+    bool fenced = false;  ///< post-and-rail fences along its fields
+    float lift = 0.04f;   ///< asphalt above the ground: where roads meet, the higher is drawn
+};
+/// The nearest point on a road's centre line to a place, and the way along the road there.
+struct RoadPoint {
+    glm::vec3 point{0.0f};
+    glm::vec3 along{0, 0, 1};  ///< unit and level, in the centre line's order
+    float distance = 0.0f;     ///< from the place to `point`, seen from above
+    float width = 0.0f;        ///< of that road
+};
+/// The roads of a map and where the nearest one is, seen from above.
+class RoadNetwork {
+  public:
+    void add(Road road) { m_roads.push_back(std::move(road)); }
+    const std::vector<Road>& roads() const { return m_roads; }
+    /// The nearest centre-line point of any road; an empty network gives the place itself.
+    RoadPoint nearest(const glm::vec3& at) const;
+    /// How far a place is outside the asphalt: 0 or less on a road.
+    float offRoad(const glm::vec3& at) const;
+
+  private:
+    std::vector<Road> m_roads;
+};
+
+/// Points every `step` metres (or closer) from `a` to `b`, `a` included and `b` not.
+void addLine(std::vector<glm::vec3>& to, const glm::vec3& a, const glm::vec3& b, float step);
+/// Points round a circle about `centre` from angle `from` to `to` (radians, 0 along +X, turning
+/// towards +Z), every `step` metres or closer, both ends included.
+void addArc(std::vector<glm::vec3>& to, const glm::vec3& centre, float radius, float from, float to_,
+            float step);
+
 /// A building with window rows on every side and a flat roof.
 std::shared_ptr<Mesh> building(const glm::vec3& size);
 /// A tree: trunk and crown in one mesh each; `conifer` picks a cone over a round crown.

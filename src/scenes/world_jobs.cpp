@@ -229,6 +229,17 @@ void addMapIcon(Scene& scene) {
     cross.getComponent<Label>()->bold = true;
     icon.hide();
     markers->patient = ObjectRef(icon);
+    // The hospital, where jobs are offered and patients brought.
+    if (GameObject* hospital = scene.find("Hospital")) {
+        GameObject& h = ui::panel(scene, *map, "MapHospital", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, kWhite);
+        h.getComponent<Image>()->cornerRadius = 6.0f;
+        h.getComponent<Image>()->raycastTarget = false;
+        ui::label(scene, h, "Caption", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, "H", 28, TextAlign::Center,
+                  kDropRed)
+            .getComponent<Label>()
+            ->bold = true;
+        markers->places.push_back({ObjectRef(h), ObjectRef(*hospital)});
+    }
 }
 
 }  // namespace

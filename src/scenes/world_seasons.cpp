@@ -48,7 +48,7 @@ std::shared_ptr<Material> materialAt(Scene& scene, const char* path) {
 
 ChangeSeasons& addSeasonSwitch(Scene& scene) {
     auto& seasons = scene.createObject("ChangeSeasons").addComponent<ChangeSeasons>();
-    seasons.RoadMaterial = materialAt(scene, "Road/Loop");
+    seasons.RoadMaterial = materialAt(scene, "Road/Asphalt1");
     seasons.GrassMaterial = materialAt(scene, "Ground");
     seasons.Tree1 = materialAt(scene, "Nature/Trees1");
     seasons.Tree2 = materialAt(scene, "Nature/Conifers1");
@@ -116,8 +116,6 @@ void addDay(Scene& scene) {
     auto& day = o.addComponent<TimeController>();
     day.sun = Ref<Light>(*sun);
     o.addComponent<CarLightsAtNight>().day = Ref<TimeController>(day);
-    // The headlights' pool must fall between the road's few vertices.
-    scene.find("Road/Loop")->getComponent<MeshRenderer>()->pixelLights = true;
 }
 
 }  // namespace

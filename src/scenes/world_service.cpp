@@ -11,6 +11,7 @@
 
 #include "cars/car_catalogue.h"
 #include "garage/load_car_selected.h"
+#include "hud/views.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
@@ -31,6 +32,8 @@ const ui::Place kControlPlace{{0, 0.5f}, {480, 160}, {380, 110}};
 const ui::Place kCardPlace{{0.5f, 0.5f}, {0, 60}, {560, 180}};
 constexpr float kTitleFont = 54.0f;
 constexpr float kLineFont = 36.0f;
+constexpr glm::vec2 kMapIconSize{34.0f, 34.0f};
+constexpr float kMapIconFont = 26.0f;
 
 // Inside each building's walls, from the ground up: the car is at the place only in here.
 constexpr glm::vec3 kWashBay{7.0f, 4.5f, 12.0f};
@@ -170,6 +173,21 @@ GameObject& servicePanel(Scene& scene, const std::string& name, const std::strin
     return layer;
 }
 
+// The place's letter on the minimap, in its own colour.
+void markOnMap(Scene& scene, GameObject& place, const std::string& name, const std::string& letter,
+               const glm::vec4& colour) {
+    GameObject* map = scene.find("MinimapPicture");
+    auto* markers = map ? map->getComponent<MinimapMarkers>() : nullptr;
+    if (!markers) return;
+    GameObject& icon = ui::panel(scene, *map, name, {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, colour);
+    icon.getComponent<Image>()->cornerRadius = 6.0f;
+    icon.getComponent<Image>()->raycastTarget = false;
+    ui::label(scene, icon, "Caption", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, letter, kMapIconFont)
+        .getComponent<Label>()
+        ->bold = true;
+    markers->places.push_back({ObjectRef(icon), ObjectRef(place)});
+}
+
 void addFuelStation(Scene& scene, GameObject& station) {
     box(station, kFuelForecourt);
     station.addComponent<FuelStation>().RefillPanel =
@@ -213,9 +231,18 @@ void addRepairPoint(Scene& scene, GameObject& point) {
 }  // namespace
 
 void addServicePoints(Scene& scene) {
-    if (GameObject* station = scene.find("FuelStation")) addFuelStation(scene, *station);
-    if (GameObject* wash = scene.find("CarWash")) addCarWash(scene, *wash);
-    if (GameObject* point = scene.find("RepairPoint")) addRepairPoint(scene, *point);
+    if (GameObject* station = scene.find("FuelStation")) {
+        addFuelStation(scene, *station);
+        markOnMap(scene, *station, "MapFuelStation", "F", {0.1f, 0.55f, 0.25f, 1});
+    }
+    if (GameObject* wash = scene.find("CarWash")) {
+        addCarWash(scene, *wash);
+        markOnMap(scene, *wash, "MapCarWash", "W", {0.1f, 0.45f, 0.85f, 1});
+    }
+    if (GameObject* point = scene.find("RepairPoint")) {
+        addRepairPoint(scene, *point);
+        markOnMap(scene, *point, "MapRepairPoint", "R", {0.9f, 0.5f, 0.1f, 1});
+    }
     addDirt(scene);
 }
 

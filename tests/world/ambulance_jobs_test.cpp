@@ -9,8 +9,10 @@
 #include "platform/store/save_store.h"
 #include "support/drive_harness.h"
 #include "world/ambulance_jobs.h"
+#include "world/road_geometry.h"
 
 using namespace gd;
+using gd::test::distanceFromRoad;
 using gd::test::Drive;
 
 namespace {
@@ -18,35 +20,6 @@ namespace {
 constexpr int kThreeSeconds = 180;  // frames
 // How far off the asphalt a patient may stand and still be beside the road.
 constexpr float kBesideTheRoad = 4.0f;
-
-float cross2(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
-
-float segmentDistance(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
-    const glm::vec2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + t * ab));
-}
-
-// Seen from above: 0 on the road's surface, else the distance to its nearest edge.
-float distanceFromRoad(const GameObject& road, const glm::vec3& at) {
-    const Mesh& mesh = *road.getComponent<MeshRenderer>()->mesh;
-    const glm::mat4 m = road.worldMatrix();
-    const glm::vec2 p(at.x, at.z);
-    float best = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        glm::vec2 v[3];
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec4 w =
-                m * glm::vec4(mesh.positions[mesh.indices[i + static_cast<std::size_t>(k)]], 1);
-            v[k] = {w.x, w.z};
-        }
-        const float s0 = cross2(v[1] - v[0], p - v[0]), s1 = cross2(v[2] - v[1], p - v[1]),
-                    s2 = cross2(v[0] - v[2], p - v[2]);
-        if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return 0.0f;
-        for (int k = 0; k < 3; ++k) best = std::min(best, segmentDistance(p, v[k], v[(k + 1) % 3]));
-    }
-    return best;
-}
 
 struct Jobs : ::testing::Test {
     Drive d{1};
@@ -58,7 +31,7 @@ struct Jobs : ::testing::Test {
 };
 
 TEST_F(Jobs, EveryPatientWaitsBesideTheRoadAndACarComingAlongItReachesThePickUp) {
-    const GameObject& road = object("Road/Loop");
+    const GameObject& road = object("Road");
     for (int n = 1; n <= Pickjob::kJobs; ++n) {
         SCOPED_TRACE("job " + std::to_string(n));
         ASSERT_EQ(run("call Pickjob GetMission" + std::to_string(n) + "\nframes 1"), 0) << d.g.err.str();

@@ -98,7 +98,7 @@ TEST_F(Day, HeadlightsComeOnAtSunsetAndGoOffAtSunriseAndTheRearLampsGlowWithThem
     const Light& head = *car.gameObject().findChild("HeadLights/HeadLightL")->getComponent<Light>();
     EXPECT_GT(head.range, 40.0f);
     EXPECT_LT(head.falloff, 0.25f);
-    EXPECT_TRUE(d.g.scene().find("Road/Loop")->getComponent<MeshRenderer>()->pixelLights);
+    EXPECT_TRUE(d.g.scene().find("Road/Asphalt1")->getComponent<MeshRenderer>()->pixelLights);
 }
 
 struct Seasons : ::testing::Test {
@@ -130,7 +130,7 @@ struct Seasons : ::testing::Test {
 TEST_F(Seasons, TheMapsMaterialsAreTheOnesItIsDrawnWithAndEachSeasonHasItsOwnPictures) {
     drive();
     ChangeSeasons& s = seasons();
-    EXPECT_EQ(s.RoadMaterial, d->g.scene().find("Road/Loop")->getComponent<MeshRenderer>()->materials[0]);
+    EXPECT_EQ(s.RoadMaterial, d->g.scene().find("Road/Asphalt1")->getComponent<MeshRenderer>()->materials[0]);
     EXPECT_EQ(s.GrassMaterial, d->g.scene().find("Ground")->getComponent<MeshRenderer>()->materials[0]);
     EXPECT_EQ(s.Tree1, d->g.scene().find("Nature/Trees2")->getComponent<MeshRenderer>()->materials[0]);
     // Winter: snow lies lighter than summer's grass and leaves everywhere.

@@ -87,9 +87,17 @@ void CarController::resetOnWheels() {
     if (!b) return;
     // Keep only the heading: a car on its roof or its side comes back upright, a little above
     // where it lay, so that it drops onto its wheels.
-    const glm::vec3 f = gameObject().forward();
+    glm::vec3 f = gameObject().forward();
+    glm::vec3 at = gameObject().position();
+    // A car flipped, stuck or off the map goes back to the road: of the two ways along it, the
+    // one it faced more, so a reset mid-drive does not turn the car round.
+    if (const auto* places = scene().findService<ResetPlaces>(); places && places->nearestRoad) {
+        const ResetPlaces::Place road = places->nearestRoad(at);
+        at = road.at;
+        f = glm::dot(road.along, f) < 0.0f ? -road.along : road.along;
+    }
     const float yaw = std::atan2(f.x, f.z);
-    b->teleport(gameObject().position() + glm::vec3(0, 1.0f, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    b->teleport(at + glm::vec3(0, 1.0f, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
 }
 
 bool CarController::stateIsFinite(const btRigidBody& chassis) const {

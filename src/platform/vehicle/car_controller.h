@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,19 @@ struct InputState;
 class PhysicsWorld;
 class RigidBody;
 struct Mesh;
+
+/// Where a reset puts a car: a scene with roads sets `nearestRoad` to the nearest point on a
+/// road and the way along it there; without it a reset rights the car where it lies.
+class ResetPlaces final : public SceneService {
+  public:
+    explicit ResetPlaces(Scene& /*scene*/) {}
+    /// A point on a road and a level unit direction along it.
+    struct Place {
+        glm::vec3 at;
+        glm::vec3 along;
+    };
+    std::function<Place(const glm::vec3& from)> nearestRoad;  ///< unset: no roads
+};
 
 /// Top speed in reverse, km/h: a road car's reverse gear tops out about here, and a car that
 /// backs up any faster cannot be steered.
@@ -164,7 +178,8 @@ class CarController : public Component {
     std::uint64_t stateHash() const;
     /// The body this car drives, or null.
     RigidBody* body() const;
-    /// Puts the car back on its wheels where it is, facing the way it faced, at rest.
+    /// Puts the car back on its wheels, at rest: on the nearest road facing along it the way
+    /// nearer its heading when the scene has roads, else where it is, facing the way it faced.
     void resetOnWheels();
     /// Simulated wheel: whether it touches the ground, and its skid (1 gripping .. 0 sliding).
     bool wheelGrounded(int i) const;
