@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kPlayerTag = "Player";
 constexpr const char* kPatientIconTag = "PatientIcon";
 
-void showIf(const ObjectRef& r, bool on) {
-    if (GameObject* o = r.get()) o->setActive(on);
-}
-
 bool shown(const ObjectRef& r) {
     const GameObject* o = r.get();
     return o && o->activeInHierarchy();
@@ -87,29 +83,29 @@ void PhotoMode::freezeCar(bool frozen) {
 void PhotoMode::EnterPhotoMode() {
     if (auto* display = scene().first<DashboardDisplay>())
         display->SetDisplayType(DashboardDisplay::DisplayType::Off);
-    showIf(OptionsPanel, false);
-    showIf(Dashboard, false);
-    showIf(ControllerDashboard, false);
-    showIf(EnterExitCanvas, false);
-    showIf(BackButton, true);
+    setShown(OptionsPanel, false);
+    setShown(Dashboard, false);
+    setShown(ControllerDashboard, false);
+    setShown(EnterExitCanvas, false);
+    setShown(BackButton, true);
     freezeCar(true);
-    showIf(Interact, false);
+    setShown(Interact, false);
 }
 
 void PhotoMode::ExitPhotoMode() {
     if (auto* display = scene().first<DashboardDisplay>())
         display->SetDisplayType(DashboardDisplay::DisplayType::Full);
-    showIf(OptionsPanel, false);
-    showIf(Dashboard, true);
-    showIf(ControllerDashboard, true);
-    showIf(EnterExitCanvas, true);
-    showIf(BackButton, false);
+    setShown(OptionsPanel, false);
+    setShown(Dashboard, true);
+    setShown(ControllerDashboard, true);
+    setShown(EnterExitCanvas, true);
+    setShown(BackButton, false);
     freezeCar(false);
-    showIf(Interact, true);
+    setShown(Interact, true);
 }
 
 void PhotoMode::lateUpdate() {
-    if (shown(BackButton)) showIf(EnterExitCanvas, false);
+    if (shown(BackButton)) setShown(EnterExitCanvas, false);
 }
 
 void PhotoMode::describe(TypeBuilder<PhotoMode>& t) {
@@ -196,28 +192,28 @@ void PauseScript::Paused() { time().timeScale = 0.0; }
 
 void PauseScript::PausedMenu() {
     time().timeScale = 0.0;
-    showIf(Interact, false);
+    setShown(Interact, false);
 }
 
 void PauseScript::Resumed() { time().timeScale = 1.0; }
 
 void PauseScript::ResumedMenu() {
     time().timeScale = 1.0;
-    showIf(Interact, true);
+    setShown(Interact, true);
 }
 
 void PauseScript::OpenMenu() {
     PausedMenu();
-    showIf(PauseMenu, true);
+    setShown(PauseMenu, true);
 }
 
 void PauseScript::CloseMenu() {
-    showIf(OptionsPanel, false);
-    showIf(PauseMenu, false);
+    setShown(OptionsPanel, false);
+    setShown(PauseMenu, false);
     ResumedMenu();
 }
 
-void PauseScript::ShowOptions() { showIf(OptionsPanel, !shown(OptionsPanel)); }
+void PauseScript::ShowOptions() { setShown(OptionsPanel, !shown(OptionsPanel)); }
 
 void PauseScript::ToGarage() {
     Resumed();
