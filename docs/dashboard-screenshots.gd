@@ -8,6 +8,9 @@ set Tutorial_int int 1  # the first drive's tutorial card would cover the pictur
 set carsel int 3
 set speedunit int 0
 load-scene 1
+frames 1
+set-field TimeController currentTimeOfDay 0.5
+set-field TimeController timeMultiplier 0
 frames 60
 hold gas 4
 screenshot docs/dashboard.png

@@ -7,6 +7,9 @@ set carsel int 1
 set SliderPed int 1
 set gearboxtype int 1
 load-scene 1
+frames 1
+set-field TimeController currentTimeOfDay 0.5
+set-field TimeController timeMultiplier 0
 frames 60
 call TransmitIndic left
 frames 5

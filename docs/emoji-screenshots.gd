@@ -6,6 +6,9 @@ set Tutorial_int int 1  # the first drive's tutorial card would cover the pictur
 set carsel int 1
 set distance float 1371
 load-scene 1
+frames 1
+set-field TimeController currentTimeOfDay 0.5
+set-field TimeController timeMultiplier 0
 frames 90
 press PlayEmoji2
 wait 0.5

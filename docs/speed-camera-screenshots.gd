@@ -5,6 +5,9 @@
 set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
 set carsel int 1
 load-scene 1
+frames 1
+set-field TimeController currentTimeOfDay 0.5
+set-field TimeController timeMultiplier 0
 frames 30
 teleport Player SpeedCam80 35
 frames 60

@@ -6,6 +6,9 @@ set Tutorial_int int 1  # the first drive's tutorial card would cover the pictur
 set carsel int 1
 set licensepl string "GD 2026"
 load-scene 1
+frames 1
+set-field TimeController currentTimeOfDay 0.5
+set-field TimeController timeMultiplier 0
 frames 60
 hold brake 3
 frames 10
@@ -14,6 +17,7 @@ call PhotoMode EnterPhotoMode
 frames 20
 screenshot docs/views-photo-mode.png
 press ExitPhotoMode
+frames 2
 press OpenMenu
 frames 3
 screenshot docs/views-pause-menu.png
