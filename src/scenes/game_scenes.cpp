@@ -51,8 +51,10 @@
 
 namespace gd {
 
-void registerGameTypes(Engine& engine) {
-    auto& t = engine.types();
+namespace {
+
+// The platform's own types that scene data names.
+void registerPlatformTypes(TypeRegistry& t) {
     t.add<Canvas>("Canvas");
     t.add<UiRect>("UiRect");
     t.add<Label>("Label");
@@ -65,64 +67,85 @@ void registerGameTypes(Engine& engine) {
     t.add<Light>("Light");
     t.add<Camera>("Camera");
     t.add<Environment>("Environment");
+    t.add<RigidBody>("RigidBody");
+    t.add<Animator>("Animator");
+    t.add<TabPages>("TabPages");
+    t.add<DrivingButton>("DrivingButton");
+    t.add<VehicleSettingsProxy>("VehicleSettings");
     registerAudioTypes(t);
+}
 
+// The wallet, the settings and the garage: browsing, the shops, the presentation.
+void registerGarageTypes(TypeRegistry& t) {
     t.add<Cash>("Cash");
+    t.add<FreeCash>("FreeCash");
     t.add<SoundSettings>("SoundSettings");
     t.add<GraphicsSettings>("GraphicsSettings");
-    t.add<FreeCash>("FreeCash");
     t.add<CarSelectMenu>("CarSelectMenu");
     t.add<VehicleCamera>("VehicleCamera");
     t.add<TuningButPress>("TuningButPress");
+    t.add<PaintButPress>("PaintButPress");
     t.add<WatchADVehicle2>("WatchADVehicle2");
+    t.add<LoadCarSelected>("LoadCarSelected");
+    registerColorChangers(t);
+    t.add<ShopStartUp>("ShopStartUp");
+    t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
+    t.add<CameraZoom>("CameraZoom");
+    t.add<MenuWheels>("MenuWheels");
+    t.add<Rotate>("Rotate");
+    t.add<OpenLinks>("OpenLinks");
+    t.add<LinksMenu>("LinksMenu");
+}
 
+// What the car carries: the game's controller, its lamps, plate, beacon and siren, its dirt.
+void registerCarTypes(TypeRegistry& t) {
     t.add<VehicleController>("VehicleController");
     t.add<PoliceSiren>("PoliceSiren");
-    t.add<DrivingButton>("DrivingButton");
-    t.add<VehicleSettingsProxy>("VehicleSettings");
-    t.add<RigidBody>("RigidBody");
-    t.add<ActiateBackCamUI>("ActiateBackCamUI");
-    t.add<ActivateBackCamCAR>("ActivateBackCamCAR");
-    t.add<Interior>("Interior");
     t.add<LedController>("LedController");
     t.add<LicensePlate>("LicensePlate");
     t.add<ActivateGirofar>("ActivateGirofar");
     t.add<CabinLightsScript>("CabinLightsScript");
     t.add<AssignFlare>("AssignFlare");
-    t.add<LoadCarSelected>("LoadCarSelected");
-    t.add<ReturnToGarage>("ReturnToGarage");
-    t.add<MirrorTheCam>("MirrorTheCam");
-    t.add<PhotoMode>("PhotoMode");
-    t.add<FollowGPS>("FollowGPS");
-    t.add<MinimapMarkers>("MinimapMarkers");
-    t.add<PauseScript>("PauseScript");
-    registerColorChangers(t);
-    t.add<CheckPolice>("CheckPolice");
-    t.add<ActivateButWithstring>("ActivateButWithstring");
-    t.add<SirenTrigger>("SirenTrigger");
+    t.add<ActivateBackCamCAR>("ActivateBackCamCAR");
+    t.add<CarGetsDirty>("CarGetsDirty");
+    t.add<CarLightsAtNight>("CarLightsAtNight");
+}
+
+// The driving screen: dashboard, controls, views and the small pieces.
+void registerHudTypes(TypeRegistry& t) {
     t.add<DashboardDisplay>("DashboardDisplay");
+    t.add<DashboardInputs>("DashboardInputs");
+    t.add<SpeedTextAnchor>("SpeedTextAnchor");
+    t.add<SpeedUnitSetting>("SpeedUnitSetting");
+    t.add<MobileControlScheme>("MobileControlScheme");
     t.add<SliderPedals>("SliderPedals");
     t.add<SetGearbox>("SetGearbox");
     t.add<HornButton>("HornButton");
     t.add<CruiseControl>("CruiseControl");
     t.add<InteriorIndicators>("InteriorIndicators");
     t.add<TransmitIndic>("TransmitIndic");
-    t.add<Animator>("Animator");
+    t.add<ActiateBackCamUI>("ActiateBackCamUI");
+    t.add<Interior>("Interior");
+    t.add<ReturnToGarage>("ReturnToGarage");
+    t.add<MirrorTheCam>("MirrorTheCam");
+    t.add<PhotoMode>("PhotoMode");
+    t.add<FollowGPS>("FollowGPS");
+    t.add<MinimapMarkers>("MinimapMarkers");
+    t.add<PauseScript>("PauseScript");
     t.add<Distancetravelled>("Distancetravelled");
     t.add<FPSDisplay>("FPSDisplay");
     t.add<PlayEmoji>("PlayEmoji");
     t.add<discanv>("discanv");
     t.add<DisableFPSCont>("DisableFPSCont");
     t.add<Screenshotter>("Screenshotter");
-    t.add<Tutorial>("Tutorial");
-    t.add<DisableButWithString>("DisableButWithString");
-    t.add<TutorialOverlay>("TutorialOverlay");
-    t.add<Foot_ball>("Foot_ball");
-    t.add<CameraZoom>("CameraZoom");
-    t.add<MenuWheels>("MenuWheels");
-    t.add<Rotate>("Rotate");
-    t.add<OpenLinks>("OpenLinks");
-    t.add<LinksMenu>("LinksMenu");
+    t.add<SirenTrigger>("SirenTrigger");
+    t.add<PoliceControlsGate>("PoliceControlsGate");
+    t.add<CheckPolice>("CheckPolice");
+    t.add<ActivateButWithstring>("ActivateButWithstring");
+}
+
+// The world's activities on the map.
+void registerWorldTypes(TypeRegistry& t) {
     t.add<SpeedCams>("SpeedCams");
     t.add<ShowJobs>("ShowJobs");
     t.add<Pickjob>("Pickjob");
@@ -134,19 +157,23 @@ void registerGameTypes(Engine& engine) {
     t.add<ServiceZone>("ServiceZone");
     t.add<CarWash>("CarWash");
     t.add<FallingWater>("FallingWater");
-    t.add<CarGetsDirty>("CarGetsDirty");
-    t.add<DashboardInputs>("DashboardInputs");
-    t.add<SpeedTextAnchor>("SpeedTextAnchor");
-    t.add<SpeedUnitSetting>("SpeedUnitSetting");
-    t.add<MobileControlScheme>("MobileControlScheme");
-    t.add<PaintButPress>("PaintButPress");
-    t.add<TabPages>("TabPages");
-    t.add<ShopStartUp>("ShopStartUp");
-    t.add<SavedLookOnSpawn>("SavedLookOnSpawn");
-    t.add<PoliceControlsGate>("PoliceControlsGate");
     t.add<ChangeSeasons>("ChangeSeasons");
     t.add<TimeController>("TimeController");
-    t.add<CarLightsAtNight>("CarLightsAtNight");
+    t.add<Tutorial>("Tutorial");
+    t.add<DisableButWithString>("DisableButWithString");
+    t.add<TutorialOverlay>("TutorialOverlay");
+    t.add<Foot_ball>("Foot_ball");
+}
+
+}  // namespace
+
+void registerGameTypes(Engine& engine) {
+    auto& t = engine.types();
+    registerPlatformTypes(t);
+    registerGarageTypes(t);
+    registerCarTypes(t);
+    registerHudTypes(t);
+    registerWorldTypes(t);
 }
 
 void registerGameScenes(Engine& engine) {
