@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "scenes/game_scenes.h"
 #include "screenshot_pixels.h"
+#include "support/window_game.h"
 
 using namespace gd;
 using namespace gd::test;
@@ -27,19 +28,9 @@ struct NoticeWindow : DisplayTest {
 
     // Plays a few frames of the garage in the real window and keeps a screenshot of the last.
     void play(SaveStore& store, NoticeBoard& board) {
-        Engine engine;
-        AdsService ads(engine.mainLoop(), AdsService::makeProvider("local"));
-        engine.setStore(&store);
-        engine.setAds(&ads);
-        engine.log().setSink([](std::string_view) {});
-        registerGameTypes(engine);
-        registerGameScenes(engine);
-        engine.loadSceneNow(0);
-        WindowAppOptions options;
-        options.script = "notice";
-        options.scriptText = "frames 5\nscreenshot \"" + shot + "\"\n";
-        std::ostringstream out, err;
-        ASSERT_EQ(runWindowApp(engine, ads, store, board, options, out, err), 0) << err.str();
+        WindowGame game(store);
+        ASSERT_EQ(game.play("notice", "frames 5\nscreenshot \"" + shot + "\"\n", {}, &board), 0)
+            << game.err.str();
     }
     // Share of the pixels in a rectangle of the screenshot (window pixels) that `is` accepts.
     template <class Pred>

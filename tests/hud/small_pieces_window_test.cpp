@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
+#include "support/window_game.h"
 
 using namespace gd;
 using namespace gd::test;
@@ -42,23 +43,15 @@ struct ScreenshotKey : DisplayTest {
     // there: the window's own input step would clear a tap).
     void play(bool dev) {
         SaveStore store;
-        Engine engine;
-        AdsService ads(engine.mainLoop(), AdsService::makeProvider("local"));
-        engine.setStore(&store);
-        engine.setAds(&ads);
-        engine.log().setSink([](std::string_view) {});
-        registerGameTypes(engine);
-        registerGameScenes(engine);
-        engine.loadSceneNow(0);
-        std::ostringstream log;
-        NoticeBoard board(log);
+        WindowGame game(store);
         WindowAppOptions options;
         options.dev = dev;
-        options.script = "shots";
-        options.scriptText =
-            "set carsel int 1\nload-scene 1\nframes 10\nhold space 0.1\nframes 2\nhold space 0.1\nframes 2\n";
-        std::ostringstream out, err;
-        ASSERT_EQ(runWindowApp(engine, ads, store, board, options, out, err), 0) << err.str();
+        ASSERT_EQ(game.play("shots",
+                            "set carsel int 1\nload-scene 1\nframes 10\nhold space 0.1\nframes 2\nhold space "
+                            "0.1\nframes 2\n",
+                            options),
+                  0)
+            << game.err.str();
     }
     std::size_t files() const {
         return static_cast<std::size_t>(

@@ -15,6 +15,7 @@
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
 #include "screenshot_pixels.h"
+#include "support/window_game.h"
 
 using namespace gd;
 using namespace gd::test;
@@ -41,20 +42,8 @@ struct SeasonsWindow : DisplayTest {
 
     void play(const std::string& script) {
         SaveStore store;
-        Engine engine;
-        AdsService ads(engine.mainLoop(), AdsService::makeProvider("local"));
-        engine.setStore(&store);
-        engine.setAds(&ads);
-        engine.log().setSink([](std::string_view) {});
-        registerGameTypes(engine);
-        registerGameScenes(engine);
-        engine.loadSceneNow(0);
-        std::ostringstream log, out, err;
-        NoticeBoard board(log);
-        WindowAppOptions options;
-        options.script = "seasons";
-        options.scriptText = script;
-        ASSERT_EQ(runWindowApp(engine, ads, store, board, options, out, err), 0) << err.str();
+        WindowGame game(store);
+        ASSERT_EQ(game.play("seasons", script), 0) << game.err.str();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "platform/ui/house_advert.h"
 #include "scenes/game_scenes.h"
 #include "screenshot_pixels.h"
+#include "support/window_game.h"
 
 using namespace gd;
 using namespace gd::test;
@@ -48,24 +49,11 @@ struct HouseAdvertWindow : DisplayTest {
     // Opens the garage in the real window with the recorder's advert already up, then plays
     // `script`; `beforeFirstFrame` may queue window events.
     void play(const std::string& script, const std::function<void()>& beforeFirstFrame = {}) {
-        Engine engine;
-        AdsService ads(engine.mainLoop(), AdsService::makeProvider("local"));
-        engine.setStore(store.get());
-        engine.setAds(&ads);
-        engine.log().setSink([](std::string_view) {});
-        registerGameTypes(engine);
-        registerGameScenes(engine);
-        engine.loadSceneNow(0);
-        ads.load("rewardedVideo", recorder);
-        ads.show("rewardedVideo", recorder);
+        WindowGame game(*store);
+        game.ads.load("rewardedVideo", recorder);
+        game.ads.show("rewardedVideo", recorder);
         if (beforeFirstFrame) beforeFirstFrame();
-        std::ostringstream log;
-        NoticeBoard board(log);
-        WindowAppOptions options;
-        options.script = "advert";
-        options.scriptText = script;
-        std::ostringstream out, err;
-        ASSERT_EQ(runWindowApp(engine, ads, *store, board, options, out, err), 0) << err.str();
+        ASSERT_EQ(game.play("advert", script), 0) << game.err.str();
     }
     // Share of the pixels in a rectangle of the screenshot that `is` accepts.
     template <class Pred>
