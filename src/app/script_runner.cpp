@@ -3,6 +3,7 @@
 #include "app/notice_board.h"
 #include "app/script_file.h"
 #include "app/script_parse.h"
+#include "platform/vehicle/car_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,6 @@ const char* const kDefaultDragSeconds = "0.25";
 constexpr double kKmhPerMetrePerSecond = 3.6;
 // Scripts name the player's car by this word, whichever car was spawned.
 const char* const kPlayerName = "Player";
-const char* const kPlayerTag = "Player";
 // How far above and below a teleport's target the ground is looked for.
 constexpr float kGroundSearch = 50.0f;
 

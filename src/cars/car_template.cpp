@@ -387,7 +387,7 @@ GameObject& buildCarTemplate(Scene& scene, int slot, CarUse use, std::shared_ptr
     const CarRecord& record = carRecord(slot);
     const std::string k = std::to_string(slot);
     GameObject& car = scene.createTemplate("Vehicle" + k);
-    car.setTag("Player");
+    car.setTag(kPlayerTag);
     CarParts p{scene, car, record, buildCarModel(record.look), slot};
 
     addBody(p);

@@ -14,6 +14,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/immediate_gui.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace gd {
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const char* kDistanceKey = "distance";
 constexpr const char* kFrameTimeKey = "frametime";
-constexpr const char* kPlayerTag = "Player";
 constexpr double kTrackingDelay = 0.3;
 // The map's ground lies at -40: the car counts while it drives on it, not while lifted off.
 constexpr float kCountingHeight = -39.0f;

@@ -13,12 +13,12 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace gd {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 constexpr const char* kPatientIconTag = "PatientIcon";
 
 bool shown(const ObjectRef& r) {
@@ -170,14 +170,6 @@ void MinimapMarkers::place(GameObject& marker, GameObject* world, bool keepOnRim
 
 void MinimapMarkers::lateUpdate() {
     if (GameObject* arrow = player.get()) place(*arrow, scene().findWithTag(kPlayerTag));
-    for (int i = 0; i < kCameras; ++i) {
-        GameObject* icon = icons[static_cast<std::size_t>(i)].get();
-        if (!icon) continue;
-        const auto& names = marked[static_cast<std::size_t>(i)];
-        GameObject* world = scene().find(names[0]);
-        if (!world) world = scene().find(names[1]);
-        place(*icon, world);
-    }
     for (const Mark& m : places)
         if (GameObject* icon = m.icon.get()) place(*icon, m.place.get());
     // A patient may wait kilometres away: the rim shows which way to drive.

@@ -64,22 +64,16 @@ class FollowGPS final : public ComponentT<FollowGPS> {
     static void describe(TypeBuilder<FollowGPS>& t);
 };
 
-/// Places the minimap's markers: the player's arrow, an icon per speed camera, the places' icons
-/// and the waiting patient's icon, where the map camera sees them. Camera icons beyond the map's edge are
-/// hidden; the patient's stays on the rim, pointing the way.
+/// Places the minimap's markers: the player's arrow, the places' icons and the waiting patient's
+/// icon, where the map camera sees them. Places beyond the map's edge are hidden; the patient's
+/// icon stays on the rim, pointing the way.
 class MinimapMarkers final : public ComponentT<MinimapMarkers> {
   public:
-    static constexpr int kCameras = 3;
     Ref<Camera> mapCamera;
-    ObjectRef player;  ///< the arrow
-    std::array<ObjectRef, kCameras> icons;
+    ObjectRef player;   ///< the arrow
     ObjectRef patient;  ///< shown while an object tagged "PatientIcon" is in the world
-    /// What each icon marks: the speed camera's volume if the map has it, else its pole.
-    std::array<std::array<std::string, 2>, kCameras> marked{{{"SpeedCam80", "SpeedCamPole1"},
-                                                             {"SpeedCam140", "SpeedCamPole2"},
-                                                             {"SpeedCam200", "SpeedCamPole3"}}};
-    /// A place marked on the map (the hospital, a service point): its icon and the object it
-    /// marks. Hidden beyond the map's edge, as camera icons are.
+    /// A place marked on the map (a speed camera, the hospital, a service point): its icon and
+    /// the object it marks. Hidden beyond the map's edge.
     struct Mark {
         ObjectRef icon, place;
     };

@@ -102,14 +102,16 @@ void addMinimap(Scene& scene) {
     auto& markers = map.addComponent<MinimapMarkers>();
     markers.mapCamera = Ref<Camera>(cam);
     markers.radius = kMinimapSize / 2;
-    const char* limits[MinimapMarkers::kCameras] = {"80", "140", "200"};
-    for (int i = 0; i < MinimapMarkers::kCameras; ++i) {
+    // The speed cameras are built before the views: each icon marks its camera's volume.
+    const char* limits[] = {"80", "140", "200"};
+    for (int i = 0; i < 3; ++i) {
         GameObject& icon = ui::panel(scene, map, std::string("MapSpeedCam") + limits[i],
                                      {{0.5f, 0.5f}, {0, 0}, kIconSize}, {0.85f, 0.1f, 0.1f, 1});
         icon.getComponent<Image>()->cornerRadius = kIconSize.x / 2;
         icon.getComponent<Image>()->raycastTarget = false;
         ui::label(scene, icon, "Caption", {{0.5f, 0.5f}, {0, 0}, kIconSize}, limits[i], 24);
-        markers.icons[static_cast<std::size_t>(i)] = ObjectRef(icon);
+        markers.places.push_back(
+            {ObjectRef(icon), ObjectRef(scene.find(std::string("SpeedCam") + limits[i]))});
     }
     // The map turns with the car, so its arrow always points up.
     GameObject& arrow = ui::label(scene, map, "MapPlayer", {{0.5f, 0.5f}, {0, 0}, {60, 60}}, "\u25B2", 50,

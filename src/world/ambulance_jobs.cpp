@@ -6,12 +6,12 @@
 #include "platform/physics/collider.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace gd {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 constexpr const char* kPatientTag = "Patient";
 constexpr const char* kPatientIconTag = "PatientIcon";
 constexpr const char* kMissionKey = "mission";

@@ -15,7 +15,6 @@ namespace gd {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 constexpr double kWashSeconds = 6.0;
 constexpr float kStreakWidth = 0.05f;
 constexpr float kStreakLength = 0.8f;

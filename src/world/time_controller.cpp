@@ -68,7 +68,7 @@ void CarLightsAtNight::update() {
     const TimeController* clock = day.get();
     if (!clock) return;
     const bool nowDark = TimeController::daylight(clock->currentTimeOfDay) <= 0.0f;
-    GameObject* player = scene().findWithTag("Player");
+    GameObject* player = scene().findWithTag(kPlayerTag);
     VehicleController* car = player ? player->getComponent<VehicleController>() : nullptr;
     if (!car) return;
     // Only at sunset and sunrise, and for a car newly spawned: a driver who switched the lights

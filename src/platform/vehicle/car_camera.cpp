@@ -94,7 +94,7 @@ void CarCamera::setFieldOfView(float degrees) {
 
 GameObject* CarCamera::followed() const {
     if (GameObject* t = target.get(); t && t->activeInHierarchy()) return t;
-    return scene().findWithTag("Player");
+    return scene().findWithTag(kPlayerTag);
 }
 
 void CarCamera::lateUpdate() {

@@ -21,6 +21,9 @@ class btVehicleRaycaster;
 
 namespace gd {
 
+/// The tag of the player's car: the camera, the HUD, the world and scripts find the car by it.
+inline constexpr const char* kPlayerTag = "Player";
+
 struct InputState;
 class PhysicsWorld;
 class RigidBody;
