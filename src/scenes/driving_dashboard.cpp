@@ -14,6 +14,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "scenes/driving_hud.h"
+#include "scenes/textures.h"
 #include "scenes/ui_kit.h"
 
 namespace gd {
@@ -41,24 +42,6 @@ struct Scale {
     float redFrom;
 };
 
-// A picture painted pixel by pixel, rows from the top; `colour` takes the point in -1..1 with y up.
-template <class Colour>
-std::shared_ptr<Texture> paintRound(int size, Colour colour) {
-    auto t = std::make_shared<Texture>();
-    t->width = t->height = size;
-    t->repeat = false;
-    t->rgba.resize(static_cast<std::size_t>(size * size * 4));
-    const float c = size * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const glm::vec4 v = glm::clamp(colour(glm::vec2((x + 0.5f - c) / c, (c - (y + 0.5f)) / c)),
-                                           glm::vec4(0.0f), glm::vec4(1.0f));
-            const std::size_t i = static_cast<std::size_t>((y * size + x) * 4);
-            for (int k = 0; k < 4; ++k) t->rgba[i + k] = static_cast<std::uint8_t>(v[k] * 255.0f);
-        }
-    return t;
-}
-
 // Degrees clockwise from the scale's start, 0..360.
 float scaleAngle(glm::vec2 p) {
     const float fromTop = std::atan2(p.x, p.y) * 180.0f / kPi;
@@ -68,7 +51,7 @@ float scaleAngle(glm::vec2 p) {
 std::shared_ptr<Texture> dialFace(const Scale& s) {
     const float end = s.step * static_cast<float>(s.majors - 1);
     const float minorStep = s.step / static_cast<float>(s.minors + 1);
-    return paintRound(320, [&](glm::vec2 p) -> glm::vec4 {
+    return textures::paintRound(320, [&](glm::vec2 p) -> glm::vec4 {
         const float r = glm::length(p);
         if (r > 0.99f) return glm::vec4(0.0f);
         if (r > 0.94f) return {0.55f, 0.57f, 0.62f, 1.0f};  // the bezel
@@ -90,7 +73,7 @@ std::shared_ptr<Texture> dialFace(const Scale& s) {
 std::shared_ptr<Texture> dialNeedle() {
     const float a = kScaleStart * kPi / 180.0f;
     const glm::vec2 along(std::sin(a), std::cos(a));
-    return paintRound(320, [&](glm::vec2 p) -> glm::vec4 {
+    return textures::paintRound(320, [&](glm::vec2 p) -> glm::vec4 {
         const float r = glm::length(p);
         if (r < 0.08f) return r < 0.05f ? glm::vec4(0.15f, 0.15f, 0.17f, 1) : glm::vec4(0.7f, 0.7f, 0.72f, 1);
         const float t = glm::dot(p, along);
@@ -103,7 +86,7 @@ std::shared_ptr<Texture> dialNeedle() {
 
 // A turn arrow pointing left (or right): the dashboard tints it.
 std::shared_ptr<Texture> arrow(bool right) {
-    return paintRound(128, [right](glm::vec2 p) -> glm::vec4 {
+    return textures::paintRound(128, [right](glm::vec2 p) -> glm::vec4 {
         const float x = right ? -p.x : p.x;
         const bool head = x > -0.85f && x < -0.1f && std::fabs(p.y) < (x + 0.85f) * 0.95f;
         const bool stem = x >= -0.1f && x < 0.8f && std::fabs(p.y) < 0.28f;
@@ -113,7 +96,7 @@ std::shared_ptr<Texture> arrow(bool right) {
 
 // A lamp's frame: a solid rim round a see-through face, tinted by the dashboard.
 std::shared_ptr<Texture> lampFrame() {
-    return paintRound(96, [](glm::vec2 p) -> glm::vec4 {
+    return textures::paintRound(96, [](glm::vec2 p) -> glm::vec4 {
         const float edge = std::max(std::fabs(p.x), std::fabs(p.y));
         if (edge > 0.97f) return glm::vec4(0.0f);
         return edge > 0.84f ? glm::vec4(1.0f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.3f);

@@ -11,6 +11,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/immediate_gui.h"
 #include "scenes/driving_hud.h"
+#include "scenes/textures.h"
 #include "scenes/ui_kit.h"
 
 namespace gd {
@@ -63,29 +64,14 @@ glm::vec4 faceInk(Face face, float dx, float dy) {
 }
 
 std::shared_ptr<Texture> emojiPicture(Face face) {
-    auto t = std::make_shared<Texture>();
-    t->width = t->height = kEmojiPixels;
-    t->repeat = false;
-    t->rgba.resize(static_cast<std::size_t>(kEmojiPixels) * kEmojiPixels * 4);
-    const float c = kEmojiPixels * 0.5f;
     const glm::vec3 skin = face == Face::Angry ? glm::vec3(0.95f, 0.42f, 0.2f) : glm::vec3(1.0f, 0.82f, 0.2f);
-    for (int y = 0; y < kEmojiPixels; ++y) {
-        for (int x = 0; x < kEmojiPixels; ++x) {
-            // Rows run top to bottom, so the face's up is -dy.
-            const float dx = (x + 0.5f - c) / c, dy = (c - (y + 0.5f)) / c;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            glm::vec4 px(0.0f);
-            if (r < 0.96f) {
-                const glm::vec4 ink = faceInk(face, dx, dy);
-                const float shade = 0.85f + 0.15f * dy;
-                px = ink.a > 0.0f ? ink : glm::vec4(skin * shade, 1.0f);
-                if (r > 0.9f) px = glm::vec4(skin * 0.7f, 1.0f);  // a rim
-            }
-            std::uint8_t* out = &t->rgba[(static_cast<std::size_t>(y) * kEmojiPixels + x) * 4];
-            for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(std::lround(px[i] * 255.0f));
-        }
-    }
-    return t;
+    return textures::paintRound(kEmojiPixels, [&](glm::vec2 p) {
+        const float r = glm::length(p);
+        if (r >= 0.96f) return glm::vec4(0.0f);
+        if (r > 0.9f) return glm::vec4(skin * 0.7f, 1.0f);  // a rim
+        const glm::vec4 ink = faceInk(face, p.x, p.y);
+        return ink.a > 0.0f ? ink : glm::vec4(skin * (0.85f + 0.15f * p.y), 1.0f);
+    });
 }
 
 // The pop: grows out of the button, drops below the row, wobbles, and shrinks back.

@@ -17,23 +17,6 @@ struct Noise {
     }
 };
 
-// A w×h picture whose every pixel, row by row from the top, is what `colour(x, y)` gives
-// (rgb, and alpha in a).
-template <class Colour>
-std::shared_ptr<Texture> paint(int w, int h, Colour colour) {
-    auto t = std::make_shared<Texture>();
-    t->width = w;
-    t->height = h;
-    t->rgba.resize(static_cast<std::size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const glm::vec4 c = glm::clamp(glm::vec4(colour(x, y)), glm::vec4(0.0f), glm::vec4(1.0f));
-            const std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
-            for (int k = 0; k < 4; ++k) t->rgba[i + k] = static_cast<std::uint8_t>(c[k] * 255.0f);
-        }
-    return t;
-}
-
 // An opaque colour.
 glm::vec4 solid(const glm::vec3& c) { return {c, 1.0f}; }
 

@@ -9,6 +9,36 @@
 
 namespace gd::textures {
 
+/// A w×h picture whose every pixel, row by row from the top, is what `colour(x, y)` gives
+/// (rgb, and alpha in a), held to 0..1.
+template <class Colour>
+std::shared_ptr<Texture> paint(int w, int h, Colour colour) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->rgba.resize(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const glm::vec4 c = glm::clamp(glm::vec4(colour(x, y)), glm::vec4(0.0f), glm::vec4(1.0f));
+            const std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
+            for (int k = 0; k < 4; ++k) t->rgba[i + k] = static_cast<std::uint8_t>(c[k] * 255.0f);
+        }
+    return t;
+}
+
+/// A square picture of a round thing (a dial, a face): `colour` takes each pixel's centre as a
+/// point in -1..1 with y up; the picture does not repeat.
+template <class Colour>
+std::shared_ptr<Texture> paintRound(int size, Colour colour) {
+    const float c = static_cast<float>(size) * 0.5f;
+    auto t = paint(size, size, [&](int x, int y) {
+        return colour(
+            glm::vec2((static_cast<float>(x) + 0.5f - c) / c, (c - (static_cast<float>(y) + 0.5f)) / c));
+    });
+    t->repeat = false;
+    return t;
+}
+
 /// Asphalt with white edge lines and a dashed centre line; u runs across the road, v along it.
 std::shared_ptr<Texture> road(bool winter = false);
 /// Grass (or snow) with a little noise so large fields do not look flat.
