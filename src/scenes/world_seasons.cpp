@@ -30,8 +30,9 @@ constexpr float kLockFont = 26.0f;
 
 // Night: moonlight enough to see the road's edges and the trees against the sky.
 constexpr float kMoonlight = 0.22f;
-// A light haze that hides where the map ends and darkens with the sky.
-constexpr float kFogDensity = 0.0012f;
+// A haze that hides where the map ends and darkens with the sky; thick enough that nothing past
+// about 900 m shows, so the renderer need not draw it.
+constexpr float kFogDensity = 0.0026f;
 constexpr glm::vec3 kFogColor{0.62f, 0.70f, 0.82f};
 
 // Headlights thrown far along the road: a bright pool ahead that fades over 30 to 50 m.

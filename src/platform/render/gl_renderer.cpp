@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -210,6 +211,9 @@ enum Variant : int {
 
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
+// Past this many fog densities of distance the haze lets less than 1/255 of a surface through
+// (sqrt(ln 255) for the squared exponential fog): what stands further away is not drawn at all.
+constexpr float kFogOpaque = 2.354f;
 // Below this glossiness the highlight is too faint to see and not worth its shading cost.
 constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
@@ -920,7 +924,9 @@ void GlRenderer::drawShadows(const Camera& cam) {
     // A shadow reaches no further from its caster than a low sun stretches it.
     m_visibleCasters.clear();
     for (const ShadowCaster& c : m_casters)
-        if (sphereVisible(m_planes, c.center, c.radius * kShadowReach)) m_visibleCasters.push_back(c);
+        if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= m_fogHides &&
+            sphereVisible(m_planes, c.center, c.radius * kShadowReach))
+            m_visibleCasters.push_back(c);
     m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
                     m_quality.shadows);
     m_stats.triangles += m_shadows->triangles();
@@ -941,6 +947,8 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
     m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting};
+    m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
+                                            : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;
     m_lit = nullptr;
 }
@@ -949,11 +957,12 @@ void GlRenderer::sortVisible() {
     // Near things first, so the rasteriser's depth test throws away what they hide before shading it.
     m_order.clear();
     for (const Item& item : m_items) {
-        if (!sphereVisible(m_planes, item.center, item.radius)) {
+        const float distance = glm::distance(m_camera.eye, item.center);
+        if (distance - item.radius > m_fogHides || !sphereVisible(m_planes, item.center, item.radius)) {
             ++m_stats.culled;
             continue;
         }
-        m_order.push_back({&item, glm::distance(m_camera.eye, item.center)});
+        m_order.push_back({&item, distance});
     }
     std::sort(m_order.begin(), m_order.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });

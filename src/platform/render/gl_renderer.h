@@ -149,6 +149,8 @@ class GlRenderer {
     std::map<int, int> m_variantStamp;
     int m_cameraStamp = 0;
     CameraUniforms m_camera;
+    /// Beyond this distance from the eye the fog hides everything (infinity without fog).
+    float m_fogHides = 0.0f;
     GlProgram* m_lit = nullptr;  // the variant in use
     std::unique_ptr<GlProgram> m_flare;
     GLuint m_flareVao = 0;
