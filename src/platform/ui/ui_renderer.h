@@ -46,6 +46,13 @@ class UiRenderer {
     void dropdown(const UiBox& box, const Dropdown& d);
     void dropdownList(const UiBox& box, const Dropdown& d);
 
+    // Boxes of one pass in drawing order; consecutive ones on the same texture share a draw.
+    struct Batch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+
     GpuCache& m_cache;
     TextRaster& m_text;
     std::unique_ptr<GlProgram> m_program;
@@ -53,6 +60,8 @@ class UiRenderer {
     GLuint m_vbo = 0;
     glm::ivec2 m_window{1};
     int m_quads = 0;
+    std::vector<float> m_vertices;
+    std::vector<Batch> m_batches;
 };
 
 }  // namespace gd
