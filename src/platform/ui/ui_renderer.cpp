@@ -87,11 +87,23 @@ UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCach
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     interleavedFloats({2, 2, 2, 4, 3});
     glBindVertexArray(0);
+    // The UI's own sampling, whatever the texture asks of the 3D view: pictures drawn near their
+    // size need no mip levels, and text lies texel on pixel. On a software rasteriser a mipmapped
+    // read costs several plain ones.
+    glGenSamplers(2, m_samplers);
+    const GLint filters[2] = {GL_LINEAR, GL_NEAREST};
+    for (int i = 0; i < 2; ++i) {
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, filters[i]);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MAG_FILTER, filters[i]);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteBuffers(1, &m_vbo);
+    glDeleteSamplers(2, m_samplers);
 }
 
 void UiRenderer::begin(glm::ivec2 window) {
@@ -120,13 +132,16 @@ void UiRenderer::end() {
                  m_vertices.data(), GL_STREAM_DRAW);
     for (const Batch& b : m_batches) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindSampler(0, b.sampler);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
 
-void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius) {
+void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius,
+                      bool pixelExact) {
     const glm::vec2 half = box.size() * 0.5f;
     const glm::vec2 centre = (box.min + box.max) * 0.5f;
     const float a = glm::radians(box.rotation);
@@ -149,10 +164,12 @@ void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, 
     corner(box.min.x, box.min.y, 0, 0);
     corner(box.max.x, box.max.y, 1, 1);
     corner(box.max.x, box.min.y, 1, 0);
-    if (!m_batches.empty() && m_batches.back().texture == texture)
+    // Only a box that stands straight keeps its texels on whole pixels.
+    const GLuint sampler = m_samplers[pixelExact && box.rotation == 0.0f ? 1 : 0];
+    if (!m_batches.empty() && m_batches.back().texture == texture && m_batches.back().sampler == sampler)
         m_batches.back().count += kQuadVertices;
     else
-        m_batches.push_back({texture, first, kQuadVertices});
+        m_batches.push_back({texture, sampler, first, kQuadVertices});
     ++m_quads;
 }
 
@@ -170,7 +187,7 @@ void UiRenderer::text(const UiBox& box, const std::string& s, float pixelSize, b
     // Whole pixels keep glyphs crisp.
     t.min = glm::floor(glm::vec2(x, (box.min.y + box.max.y - size.y) * 0.5f));
     t.max = t.min + size;
-    quad(t, m_cache.texture(tex), color, 0.0f);
+    quad(t, m_cache.texture(tex), color, 0.0f, true);
 }
 
 void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double time) {
