@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     engine.setAds(&ads);
     // A fresh save selects no car; the figure is for a drive.
     store->SetInt("carsel", kBenchCar);
+    // A returning player's drive: the first drive's tutorial card is tapped away once and for all.
+    store->SetInt("Tutorial_int", 1);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
 #endif

@@ -214,6 +214,10 @@ constexpr float kShadowReach = 3.0f;
 // Past this many fog densities of distance the haze lets less than 1/255 of a surface through
 // (sqrt(ln 255) for the squared exponential fog): what stands further away is not drawn at all.
 constexpr float kFogOpaque = 2.354f;
+// A software rasteriser starts on a view's pixels only when its draws are flushed: handing it
+// the opaque draws in parts lets its threads shade the first ones while the rest are still being
+// sent. (On a tiling GPU a flush mid-view would cost a store and a reload of every tile.)
+constexpr int kSoftwareFlushDraws = 48;
 // Below this glossiness the highlight is too faint to see and not worth its shading cost.
 constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
@@ -391,6 +395,10 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    m_software =
+        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
 }
 
 GlRenderer::~GlRenderer() {
@@ -573,11 +581,19 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
 
     const std::vector<Camera*> cameras = cameraOrder(scene);
     clearScreen(cameras, framebuffer, size);
+    ++m_frame;
     for (Camera* cam : cameras)
-        if (cam->isActiveAndEnabled()) renderCamera(*cam, lighting, framebuffer, size);
+        if (cam->isActiveAndEnabled() && pictureDue(*cam)) renderCamera(*cam, lighting, framebuffer, size);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
     glFrontFace(GL_CW);
+}
+
+bool GlRenderer::pictureDue(const Camera& cam) const {
+    // A target without a picture yet is drawn at once, whatever its turn.
+    if (!cam.targetTexture || cam.drawEvery <= 1 || !m_cache.hasTarget(cam.targetTexture, cam.targetSize))
+        return true;
+    return m_frame % static_cast<std::uint64_t>(cam.drawEvery) == 0;
 }
 
 void GlRenderer::gatherMeshes(Scene& scene) {
@@ -985,8 +1001,10 @@ std::vector<GlRenderer::SeeThrough> GlRenderer::drawOpaque() {
             const Material& mat = materialOf(item, s);
             if (mat.transparent || mat.color.a < 1.0f)
                 late.push_back({&item, s, &mat, itemDistance});
-            else
+            else {
                 drawItem(item, s, mat, item.twoSided);
+                if (m_software && m_stats.drawCalls % kSoftwareFlushDraws == 0) glFlush();
+            }
         }
         if (item.overlay) late.push_back({&item, kWholeMesh, item.overlay, itemDistance});
     }
