@@ -27,6 +27,7 @@ struct WindowAppOptions {
     std::string script;            ///< the name of the script to play instead of the player
     std::string scriptText;        ///< that script's text
     long frames = -1;              ///< stop after this many frames (smoke tests); -1 plays until closed
+    bool frameReport = false;      ///< print the frame-time figures of the whole run at the end
 };
 
 /// The command-line help for the window's options.
