@@ -211,6 +211,9 @@ enum Variant : int {
 
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
+// Shadows are drawn only this far from the eye (metres): beyond it a shadow is a few pixels,
+// each flattened caster costs a draw, and on a software rasteriser they came to 1.5 ms a frame.
+constexpr float kShadowDistance = 150.0f;
 // Past this many fog densities of distance the haze lets less than 1/255 of a surface through
 // (sqrt(ln 255) for the squared exponential fog): what stands further away is not drawn at all.
 constexpr float kFogOpaque = 2.354f;
@@ -939,8 +942,9 @@ void GlRenderer::drawShadows(const Camera& cam) {
     const float sunShare = sun / std::max(sun + luminance(l.ambient), 1e-4f);
     // A shadow reaches no further from its caster than a low sun stretches it.
     m_visibleCasters.clear();
+    const float reach = std::min(m_fogHides, kShadowDistance);
     for (const ShadowCaster& c : m_casters)
-        if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= m_fogHides &&
+        if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= reach &&
             sphereVisible(m_planes, c.center, c.radius * kShadowReach))
             m_visibleCasters.push_back(c);
     m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
@@ -963,6 +967,7 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
     m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting};
+    m_smallestDrawn = cam.smallestDrawn;
     m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
                                             : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;
@@ -974,7 +979,8 @@ void GlRenderer::sortVisible() {
     m_order.clear();
     for (const Item& item : m_items) {
         const float distance = glm::distance(m_camera.eye, item.center);
-        if (distance - item.radius > m_fogHides || !sphereVisible(m_planes, item.center, item.radius)) {
+        if (distance - item.radius > m_fogHides || item.radius < m_smallestDrawn ||
+            !sphereVisible(m_planes, item.center, item.radius)) {
             ++m_stats.culled;
             continue;
         }

@@ -153,9 +153,10 @@ class GlRenderer {
     CameraUniforms m_camera;
     /// Beyond this distance from the eye the fog hides everything (infinity without fog).
     float m_fogHides = 0.0f;
-    bool m_software = false;     // llvmpipe or softpipe: see kSoftwareFlushDraws
-    std::uint64_t m_frame = 0;   // frames drawn, for cameras that draw every few
-    GlProgram* m_lit = nullptr;  // the variant in use
+    float m_smallestDrawn = 0.0f;  // the camera's Camera::smallestDrawn
+    bool m_software = false;       // llvmpipe or softpipe: see kSoftwareFlushDraws
+    std::uint64_t m_frame = 0;     // frames drawn, for cameras that draw every few
+    GlProgram* m_lit = nullptr;    // the variant in use
     std::unique_ptr<GlProgram> m_flare;
     GLuint m_flareVao = 0;
     GLuint m_flareVbo = 0;
