@@ -86,9 +86,19 @@ uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDirCone[8];
 uniform float uLightFalloff[8];
+// Per pixel the lamp count is built into the variant: a loop the compiler unrolls reads each
+// lamp's uniforms directly, where one bounded by a uniform has a software rasteriser fetch them
+// lane by lane, for every pixel.
+#if defined(PIXEL_LIGHTS) && defined(TWO_LAMPS)
+#define LAMP_COUNT 2
+#elif defined(PIXEL_LIGHTS)
+#define LAMP_COUNT 1
+#else
+#define LAMP_COUNT uLightCount
+#endif
 vec3 lamps(vec3 world, vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LAMP_COUNT; ++i) {
         vec3 d = uLightPosRange[i].xyz - world;
         float range = uLightPosRange[i].w;
         float len2 = dot(d, d);
@@ -207,6 +217,7 @@ enum Variant : int {
     kVertexLights = 16,
     kFog = 32,
     kAddLight = 64 | kPixelLights,
+    kTwoLamps = 128,  // with kPixelLights: two lamps shaded per pixel, not one
 };
 
 // How far past its caster's bounding sphere a shadow can fall, in radii.
@@ -230,7 +241,7 @@ constexpr int kMaxAddedLights = 6;
 // A lamp lighting more of the screen than this is shaded in the base pass instead...
 constexpr float kAddedLightScreenShare = 0.15f;
 // ...where per-pixel loops are dear: the nearest few only.
-constexpr int kMaxWideLights = 2;
+constexpr int kMaxWideLights = 2;  // the shader's TWO_LAMPS
 
 std::string withLamps(const char* body) {
     std::string s = body;
@@ -420,7 +431,8 @@ GlProgram* GlRenderer::variant(int key) {
                                                  {kPixelLights, "PIXEL_LIGHTS"},
                                                  {kVertexLights, "VERTEX_LIGHTS"},
                                                  {kFog, "FOG"},
-                                                 {64, "ADD_LIGHT"}};
+                                                 {64, "ADD_LIGHT"},
+                                                 {kTwoLamps, "TWO_LAMPS"}};
     for (const auto& [bit, name] : names)
         if (key & bit) defines += std::string("#define ") + name + "\n";
     const std::string vertex = withLamps(kLitVertex);
@@ -478,6 +490,7 @@ void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<War
     out.push_back({base | kVertexLights, blend, repeat});
     if (!pixelLights) return;
     out.push_back({base | kPixelLights, blend, repeat});
+    out.push_back({base | kPixelLights | kTwoLamps, blend, repeat});
     out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
 
@@ -843,6 +856,7 @@ int GlRenderer::chooseVariant(const Item& item, std::size_t submesh, const Mater
         } else {
             setAsideSmallLights(item, submesh, mat);
             if (!m_chosen.empty()) key |= kPixelLights;
+            if (m_chosen.size() == 2) key |= kTwoLamps;
         }
     }
     if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
