@@ -223,8 +223,7 @@ class WindowApp {
     }
 
     int run() {
-        // The player's choice from the options panel, unless the command line names one; the
-        // window's anti-aliasing is fixed when it opens, so a change of it waits for the next run.
+        // The player's choice from the options panel, unless the command line names one.
         if (!m_options.qualityGiven) {
             m_options.quality = RenderQuality::level(m_store.GetInt(kQualityKey, kDefaultQualityLevel));
             m_options.renderScale = m_options.quality.renderScale;
@@ -235,7 +234,6 @@ class WindowApp {
         w.size = m_options.size;
         w.fullscreen = m_options.fullscreen;
         w.gles = m_options.gles;
-        w.samples = m_options.quality.antiAliasing;
         std::string error;
         m_window = GlWindow::open(w, error);
         if (!m_window) {
@@ -516,7 +514,8 @@ class WindowApp {
         }
     }
 
-    // A choice made on the options panel shows from the next frame (shadows, 3D resolution).
+    // A choice made on the options panel shows from the next frame (shadows, smooth edges, 3D
+    // resolution).
     void followQuality() {
         const RenderQuality& wanted = m_engine.shared<RenderQuality>();
         if (wanted == m_applied) return;
