@@ -74,6 +74,13 @@ std::optional<glm::ivec2> parseWindowSize(std::string_view text) {
 
 }  // namespace
 
+RenderQuality startingQuality(const WindowAppOptions& options, int savedLevel) {
+    RenderQuality q = options.qualityGiven ? options.quality : RenderQuality::level(savedLevel);
+    // An explicit --render-scale holds over either, whichever flag came first.
+    if (options.renderScale) q.renderScale = *options.renderScale;
+    return q;
+}
+
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::string& error) {
     const std::string a = argv[i];
     if (a == "--windowed") {
@@ -105,7 +112,6 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
         }
         o.quality = *q;
         o.qualityGiven = true;
-        o.renderScale = q->renderScale;
         ++i;
     } else if (a == "--size") {
         const std::optional<glm::ivec2> size = i + 1 < argc ? parseWindowSize(argv[i + 1]) : std::nullopt;
@@ -224,10 +230,7 @@ class WindowApp {
 
     int run() {
         // The player's choice from the options panel, unless the command line names one.
-        if (!m_options.qualityGiven) {
-            m_options.quality = RenderQuality::level(m_store.GetInt(kQualityKey, kDefaultQualityLevel));
-            m_options.renderScale = m_options.quality.renderScale;
-        }
+        m_options.quality = startingQuality(m_options, m_store.GetInt(kQualityKey, kDefaultQualityLevel));
         m_engine.shared<RenderQuality>() = m_options.quality;
         m_applied = m_options.quality;
         GlWindowOptions w;
@@ -246,7 +249,7 @@ class WindowApp {
             m_err << "garage-drive: " << m_view->error() << "\n";
             return 2;
         }
-        m_view->setRenderScale(m_options.renderScale);
+        m_view->setRenderScale(m_options.quality.renderScale);
         m_view->renderer().setQuality(m_options.quality);
         // Play draws straight to the window; a script may ask for a picture between frames, and
         // one that takes none draws as play does (so its frame times are play's).
