@@ -164,8 +164,10 @@ void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, 
     corner(box.min.x, box.min.y, 0, 0);
     corner(box.max.x, box.max.y, 1, 1);
     corner(box.max.x, box.min.y, 1, 0);
-    // Only a box that stands straight keeps its texels on whole pixels.
-    const GLuint sampler = m_samplers[pixelExact && box.rotation == 0.0f ? 1 : 0];
+    // Only a box that stands straight keeps its texels on whole pixels. A plain box reads the one
+    // white texel: a filtered read of it would cost four for the same white.
+    const bool plain = texture == m_cache.texture(nullptr);
+    const GLuint sampler = m_samplers[plain || (pixelExact && box.rotation == 0.0f) ? 1 : 0];
     if (!m_batches.empty() && m_batches.back().texture == texture && m_batches.back().sampler == sampler)
         m_batches.back().count += kQuadVertices;
     else
