@@ -33,8 +33,10 @@ namespace gd {
 
 namespace {
 
-// Below the renderer's threshold for a highlight (0.15).
-constexpr float kWallGloss = 0.1f;
+// Below the renderer's threshold for a highlight (0.15): the walls, the floor and the turntable fill
+// most of the picture, and a sheen on them would cost a software rasteriser several ms a frame for a
+// highlight nobody looks at.
+constexpr float kShowroomGloss = 0.1f;
 
 std::string n(const char* stem, int k) { return stem + std::to_string(k); }
 
@@ -67,7 +69,7 @@ void buildRoom(Scene& scene) {
     // from a matte finish here.
     meshes::sunAndSky(scene, {60, -30, 0}, 0.55f, {0.38f, 0.39f, 0.44f}).skyColor = {0.5f, 0.52f, 0.58f};
 
-    // A showroom: dark walls, a glossy floor, a turntable under the car and strip lights above.
+    // A showroom: dark walls, a dark floor, a turntable under the car and strip lights above.
     GameObject& room = scene.createObject("GarageRoom");
     auto addPart = [&](const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
         GameObject& o = scene.createObject(name, &room);
@@ -78,7 +80,8 @@ void buildRoom(Scene& scene) {
     // Lamps shade per vertex: a floor in 1 m cells shows the pools of light under them.
     MeshBuilder floorBuilder;
     floorBuilder.ground({0, 0, 0}, {24, 24}, {6, 6}, {24, 24});
-    addPart("Floor", floorBuilder.build(), meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, 0.85f));
+    addPart("Floor", floorBuilder.build(),
+            meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, kShowroomGloss));
     // The displayed car can be released onto its wheels (the slot-1 template is), so the floor is solid.
     auto& floorCollider = room.findChild("Floor")->addComponent<BoxCollider>();
     floorCollider.setSize({24, 1, 24});
@@ -89,9 +92,7 @@ void buildRoom(Scene& scene) {
     meshes::addBox(*walls, {0.3f, 7, 24}, {10, 3.5f, 0});
     meshes::addBox(*walls, {24, 7, 0.3f}, {0, 3.5f, 12});
     meshes::addBox(*walls, {24, 0.3f, 24}, {0, 7, 0});
-    // Matte: the walls fill half the picture, and a sheen on them would cost the showroom about
-    // 2 ms a frame on a software rasteriser for a highlight nobody looks at.
-    addPart("Walls", walls, meshes::material("GarageWalls", {0.30f, 0.32f, 0.38f, 1}, kWallGloss));
+    addPart("Walls", walls, meshes::material("GarageWalls", {0.30f, 0.32f, 0.38f, 1}, kShowroomGloss));
     // The room is lit from inside: its walls throw no sun shadow over the floor.
     room.findChild("Walls")->getComponent<MeshRenderer>()->castShadows = false;
     auto stripes = std::make_shared<Mesh>();
@@ -100,7 +101,7 @@ void buildRoom(Scene& scene) {
     addPart("AccentStripes", stripes, meshes::material("GarageAccent", {0.98f, 0.62f, 0.12f, 1}, 0.5f));
     auto turntable = std::make_shared<Mesh>();
     meshes::addCylinderY(*turntable, {0, 0, 0}, 3.4f, 0.05f, 48);
-    addPart("Turntable", turntable, meshes::material("Turntable", {0.42f, 0.44f, 0.48f, 1}, 0.9f));
+    addPart("Turntable", turntable, meshes::material("Turntable", {0.42f, 0.44f, 0.48f, 1}, kShowroomGloss));
     auto strips = std::make_shared<Mesh>();
     for (int i = 0; i < 3; ++i) meshes::addBox(*strips, {0.3f, 0.05f, 7}, {(i - 1) * 2.6f, 6.8f, 0});
     auto glow = meshes::material("StripLight", {1, 1, 1, 1}, 0.0f);

@@ -21,6 +21,9 @@ void main() {
 const char* const kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
+#ifdef SCALE_UP
+uniform sampler2D uSmooth;  // the same picture through a filtering sampler
+#endif
 layout(location = 0) out vec4 fragColor;
 
 // Contrast below this share of the brightest (or below the floor) is shading, not an edge.
@@ -30,7 +33,13 @@ const float kContrastFloor = 0.05;
 const float kStrength = 0.6;
 
 void main() {
+#ifdef SCALE_UP
+    // A picture smaller than the window: the pixel itself is read filtered, so the scaling is
+    // smooth, and its neighbours as they are, a texel away in the picture.
+    vec3 m = textureLod(uSmooth, vUv, 0.0).rgb;
+#else
     vec3 m = textureLod(uPicture, vUv, 0.0).rgb;
+#endif
     vec3 n = textureLodOffset(uPicture, vUv, 0.0, ivec2(0, 1)).rgb;
     vec3 s = textureLodOffset(uPicture, vUv, 0.0, ivec2(0, -1)).rgb;
     vec3 e = textureLodOffset(uPicture, vUv, 0.0, ivec2(1, 0)).rgb;
@@ -58,27 +67,49 @@ void main() {
 }  // namespace
 
 PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs)
-    : m_program(std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, std::string(), programs)) {
+    : m_sameSize(std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, std::string(), programs)),
+      m_scaleUp(
+          std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, "#define SCALE_UP\n", programs)) {
     // Core profiles draw nothing without a vertex array, even one that holds no buffers.
     glGenVertexArrays(1, &m_vao);
+    glGenSamplers(1, &m_filtered);
+    glSamplerParameteri(m_filtered, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_filtered, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_filtered, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_filtered, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-PostAntiAliasing::~PostAntiAliasing() { glDeleteVertexArrays(1, &m_vao); }
+PostAntiAliasing::~PostAntiAliasing() {
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteSamplers(1, &m_filtered);
+}
 
-void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport) {
+void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    m_program->use();
+    GlProgram& program = scaleUp ? *m_scaleUp : *m_sameSize;
+    program.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture);
-    glUniform1i(m_program->uniform("uPicture"), 0);
+    glUniform1i(program.uniform("uPicture"), 0);
+    if (scaleUp) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glBindSampler(1, m_filtered);
+        glUniform1i(program.uniform("uSmooth"), 1);
+    }
     glBindVertexArray(m_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (scaleUp) {
+        glBindSampler(1, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
 }
 
 }  // namespace gd

@@ -24,16 +24,19 @@ class PostAntiAliasing {
     PostAntiAliasing& operator=(const PostAntiAliasing&) = delete;
 
     /// Whether the shader built; `error()` says why not.
-    bool ok() const { return m_program->ok(); }
+    bool ok() const { return m_sameSize->ok() && m_scaleUp->ok(); }
     /// The compiler's complaint.
-    const std::string& error() const { return m_program->error(); }
+    const std::string& error() const { return m_sameSize->ok() ? m_scaleUp->error() : m_sameSize->error(); }
     /// Draws `picture` (nearest filtering, clamped at its edges) into `viewport` of the bound
-    /// framebuffer (x, y, width, height from the bottom-left), which is the picture's size.
-    void draw(GLuint picture, glm::ivec4 viewport);
+    /// framebuffer (x, y, width, height from the bottom-left): the picture's size, or with
+    /// `scaleUp` a larger one it is stretched over in the same pass.
+    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false);
 
   private:
-    std::unique_ptr<GlProgram> m_program;
+    std::unique_ptr<GlProgram> m_sameSize;
+    std::unique_ptr<GlProgram> m_scaleUp;
     GLuint m_vao = 0;
+    GLuint m_filtered = 0;  // a linear sampler for the scaled-up pixel itself
 };
 
 }  // namespace gd

@@ -97,7 +97,6 @@ void GameView::sizeSamples(Offscreen& t, glm::ivec2 size) {
 
 GameView::~GameView() {
     release(m_samples, true);
-    release(m_smooth, false);
     release(m_scene, false);
     release(m_frame, false);
 }
@@ -129,15 +128,14 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
         sizeTexture(m_scene, sceneSize);
         m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
     }
-    GLuint picture = m_scene.framebuffer;
     if (aa == AntiAliasing::Post) {
-        // The pass reads texel by texel: a picture to be scaled up is smoothed at its own size first.
-        if (!sameSize) sizeTexture(m_smooth, sceneSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, sameSize ? target() : m_smooth.framebuffer);
-        m_post->draw(m_scene.color, sameSize ? into : glm::ivec4(0, 0, sceneSize));
-        picture = m_smooth.framebuffer;
+        // The pass scales the picture up as it smooths it: a second full-window copy would cost a
+        // software rasteriser about what the smaller picture saves.
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
+        m_post->draw(m_scene.color, into, !sameSize);
+        return;
     }
-    if (aa != AntiAliasing::Post || !sameSize) blit(picture, sceneSize, target(), into, GL_LINEAR);
+    blit(m_scene.framebuffer, sceneSize, target(), into, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target());
 }
 

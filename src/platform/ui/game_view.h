@@ -109,7 +109,6 @@ class GameView {
     std::string m_shotResult;
     Offscreen m_scene;    // the 3D picture when something happens to it on the way to the frame
     Offscreen m_samples;  // the same with several samples per pixel, before they are resolved
-    Offscreen m_smooth;   // the smoothed 3D picture when it is scaled up after
 };
 
 }  // namespace gd

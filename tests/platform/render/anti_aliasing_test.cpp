@@ -89,7 +89,7 @@ TEST_F(AntiAliasingTest, EdgesAreSmoothedOnlyWhenAskedAndTheUiStaysSharp) {
         {"off", AntiAliasing::Off, 1.0f, false},
         {"post", AntiAliasing::Post, 1.0f, true},
         {"msaa", AntiAliasing::Msaa4, 1.0f, true},
-        // A picture drawn smaller is smoothed (or resolved) at its size, then scaled up to fill.
+        // A picture drawn smaller is smoothed as it is scaled up to fill (or resolved, then scaled).
         {"post at half size", AntiAliasing::Post, 0.5f, true},
         {"msaa at half size", AntiAliasing::Msaa4, 0.5f, true},
     };
