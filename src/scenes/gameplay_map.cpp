@@ -610,6 +610,7 @@ void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season,
                         continue;
                     const map::TreeMeshes& kind = isConifer ? conifer : round;
                     meshes::append(chunks.at("Trunks", at), *kind.trunk, at, yaw, scale);
+                    meshes::append(chunks.at("TreeShade", at), *kind.shade, at, yaw, scale);
                     meshes::append(chunks.at(isConifer ? "Conifers" : "Trees", at), *kind.crown, at, yaw,
                                    scale);
                     solidPost(scene, solids, at, kTrunkRadius * scale, 3.0f);
@@ -623,6 +624,9 @@ void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season,
     chunks.emit(scene, nature, "Trees", season.tree1);
     chunks.emit(scene, nature, "Conifers", season.tree2);
     chunks.emit(scene, nature, "Bushes", season.bush);
+    auto shade = flat("TreeShade", {0, 0, 0, 1}, 0.0f);
+    shade->transparent = true;
+    for (MeshRenderer* r : chunks.emit(scene, nature, "TreeShade", shade)) r->castShadows = false;
 }
 
 std::shared_ptr<Mesh> fenceBay() {

@@ -162,6 +162,40 @@ std::shared_ptr<Mesh> building(const glm::vec3& size) {
     return m;
 }
 
+namespace {
+
+// The crowns' widest radius as a share of the tree's height (the rings below), and how far past
+// it the shade on the ground reaches.
+constexpr float kCrownSpread = 0.32f;
+constexpr float kConiferSpread = 0.34f;
+constexpr float kShadeReach = 1.15f;
+// The shade's darkness at the trunk, fading to none at its rim; just above the ground so the
+// two never fight over a pixel.
+constexpr float kShadeDarkness = 0.45f;
+constexpr float kShadeLift = 0.04f;
+constexpr int kShadeSides = 12;
+
+std::shared_ptr<Mesh> groundShade(float radius) {
+    auto m = std::make_shared<Mesh>();
+    m->positions.emplace_back(0.0f, kShadeLift, 0.0f);
+    m->colors.emplace_back(1.0f, 1.0f, 1.0f, kShadeDarkness);
+    for (int i = 0; i < kShadeSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kShadeSides;
+        m->positions.emplace_back(std::cos(a) * radius, kShadeLift, std::sin(a) * radius);
+        m->colors.emplace_back(1.0f, 1.0f, 1.0f, 0.0f);
+    }
+    m->normals.assign(m->positions.size(), glm::vec3(0, 1, 0));
+    for (int i = 0; i < kShadeSides; ++i) {
+        // Clockwise seen from above, so the disc faces up.
+        const auto rim = static_cast<std::uint32_t>(1 + i);
+        const auto next = static_cast<std::uint32_t>(1 + (i + 1) % kShadeSides);
+        m->indices.insert(m->indices.end(), {0u, next, rim});
+    }
+    return m;
+}
+
+}  // namespace
+
 TreeMeshes tree(float height, bool conifer) {
     TreeMeshes t;
     // Few sides and no end caps: hundreds stand along the roads, and the crown hides the top.
@@ -195,6 +229,7 @@ TreeMeshes tree(float height, bool conifer) {
             rings.push_back(ring(height * y, height * r));
     }
     meshes::addLoft(*t.crown, rings, glm::vec4(1.0f));
+    t.shade = groundShade(height * (conifer ? kConiferSpread : kCrownSpread) * kShadeReach);
     return t;
 }
 

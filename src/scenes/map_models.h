@@ -91,6 +91,9 @@ std::shared_ptr<Mesh> building(const glm::vec3& size);
 /// A tree: trunk and crown in one mesh each; `conifer` picks a cone over a round crown.
 struct TreeMeshes {
     std::shared_ptr<Mesh> trunk, crown;
+    /// A soft dark disc on the ground under the crown, darkest at the trunk: the shadow a tree in
+    /// a merged mesh casts at every quality (the flattened shadows leave out meshes that big).
+    std::shared_ptr<Mesh> shade;
 };
 TreeMeshes tree(float height, bool conifer);
 /// A low round bush.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,34 @@ TEST_F(Map, SolidsStandOffTheRoadsAndTheMapIsDrawnInAreas) {
             }
             EXPECT_LT(std::max(hi.x - lo.x, hi.z - lo.z), kLargestArea) << group << "/" << o->name();
         }
+}
+
+// Trees stand in merged meshes, too big for the flattened shadows: each has a soft dark disc on
+// the ground centred on its trunk, facing the sky (a disc facing down would be culled unseen).
+TEST_F(Map, EveryTreeHasASoftShadeOnTheGroundUnderIt) {
+    std::vector<glm::vec2> centres;
+    for (const GameObject* o : d.g.scene().find("Nature")->children()) {
+        if (o->name().rfind("TreeShade", 0) != 0) continue;
+        const auto* r = o->getComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->materials.at(0)->transparent);
+        const Mesh& m = *r->mesh;
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                            c = m.positions[m.indices[i + 2]];
+            EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << o->name() << " triangle " << i / 3;
+        }
+        for (std::size_t v = 0; v < m.positions.size(); ++v)
+            if (m.colors[v].a > 0.0f) centres.emplace_back(m.positions[v].x, m.positions[v].z);
+    }
+    const std::vector<GameObject*> trunks = solidsUnder("Nature");
+    ASSERT_EQ(centres.size(), trunks.size());
+    for (const GameObject* t : trunks) {
+        const glm::vec2 at(t->position().x, t->position().z);
+        const bool under = std::any_of(centres.begin(), centres.end(),
+                                       [&](const glm::vec2& c) { return glm::distance(c, at) < 0.01f; });
+        EXPECT_TRUE(under) << "no shade under the tree at " << at.x << ", " << at.y;
+    }
 }
 
 // The hospital and the service points are marked on the minimap while they are near.
