@@ -3,6 +3,8 @@
 #   xvfb-run -a -s "-screen 0 1280x720x24" build/src/garage-drive --size 1280x720 \
 #       --script docs/cars-screenshots.gd
 #   montage docs/car-??.png -tile 4x4 -geometry 480x270+2+2 docs/cars-garage.png && rm docs/car-??.png
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
+set frametime int 0  # nor the frame-time line
 set Cash int 900000
 set carselview int 1
 load-scene 0

@@ -2,6 +2,8 @@
 # the car's height, at noon, the HUD hidden by photo mode. Take them with
 #   xvfb-run -a -s "-screen 0 1280x720x24" build/src/garage-drive --size 1280x720 \
 #       --script docs/map-screenshots.gd
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
+set frametime int 0  # nor the frame-time line
 set carsel int 1
 load-scene 1
 frames 30

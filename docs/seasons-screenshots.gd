@@ -3,6 +3,8 @@
 #   xvfb-run -a -s "-screen 0 2340x1080x24" build/src/garage-drive --size 2340x1080 \
 #       --script docs/seasons-screenshots.gd
 # and rename docs/seasons-*.png with the size to keep.
+set Tutorial_int int 1  # the first drive's tutorial card would cover the picture
+set frametime int 0  # nor the frame-time line
 set carsel int 1
 load-scene 1
 frames 60

@@ -357,6 +357,8 @@ void buildSpeedCameraPole(Scene& scene, int n, const glm::vec3& at, int limit) {
 
 // --- dressing the network ---
 
+// How far a building's shade reaches out over the ground from its walls, in metres.
+constexpr float kFootShade = 3.0f;
 constexpr float kChunkSize = 400.0f;  // metres: one mesh per kind in each square this wide
 constexpr float kRunLength = 240.0f;  // asphalt is cut into runs about this long, by area
 constexpr float kPavementWidth = 3.0f;
@@ -402,6 +404,13 @@ class Chunks {
   private:
     std::map<std::tuple<std::string, int, int>, Mesh> m_meshes;
 };
+
+// The soft shades on the ground under trees and round buildings: black, faded by their vertices.
+void emitShade(Scene& scene, Chunks& chunks, GameObject& parent, const std::string& kind) {
+    auto shade = flat(kind, {0, 0, 0, 1}, 0.0f);
+    shade->transparent = true;
+    for (MeshRenderer* r : chunks.emit(scene, parent, kind, shade)) r->castShadows = false;
+}
 
 float yawOf(const glm::vec3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
 glm::vec3 rightOf(const glm::vec3& dir) { return {dir.z, 0.0f, -dir.x}; }
@@ -555,6 +564,8 @@ void addBuildingRow(Scene& scene, Chunks& chunks, GameObject& solids, Scatter& r
         z += size.z + rnd.range(4, 9);
         if (!clearOfRoads(net, at, {size.x * 0.5f, size.z * 0.5f}, kBuildingClearance)) continue;
         meshes::append(chunks.at("Facade" + std::to_string(facade + 1), at), *map::building(size), at);
+        meshes::append(chunks.at("BuildingShade", at),
+                       *map::footShade({size.x * 0.5f, size.z * 0.5f}, kFootShade), at);
         solidBox(scene, solids, at + glm::vec3(0, size.y * 0.5f, 0), size);
     }
 }
@@ -578,6 +589,7 @@ void buildTown(Scene& scene, Scatter& rnd, const map::RoadNetwork& net, float y,
         m->mainTexture = textures::facade(walls[i], {0.3f, 0.45f, 0.6f}, static_cast<std::uint32_t>(20 + i));
         chunks.emit(scene, town, "Facade" + std::to_string(i + 1), m);
     }
+    emitShade(scene, chunks, town, "BuildingShade");
 }
 
 // Trees and bushes along the country roads, clear of the asphalt, the town and the sites; one
@@ -624,9 +636,7 @@ void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season,
     chunks.emit(scene, nature, "Trees", season.tree1);
     chunks.emit(scene, nature, "Conifers", season.tree2);
     chunks.emit(scene, nature, "Bushes", season.bush);
-    auto shade = flat("TreeShade", {0, 0, 0, 1}, 0.0f);
-    shade->transparent = true;
-    for (MeshRenderer* r : chunks.emit(scene, nature, "TreeShade", shade)) r->castShadows = false;
+    emitShade(scene, chunks, nature, "TreeShade");
 }
 
 std::shared_ptr<Mesh> fenceBay() {

@@ -196,6 +196,23 @@ std::shared_ptr<Mesh> groundShade(float radius) {
 
 }  // namespace
 
+std::shared_ptr<Mesh> footShade(const glm::vec2& half, float reach) {
+    auto m = std::make_shared<Mesh>();
+    // The corners clockwise seen from above, at the walls and then `reach` further out.
+    const glm::vec2 corners[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (float out : {0.0f, reach})
+        for (const glm::vec2& c : corners) {
+            m->positions.emplace_back(c.x * (half.x + out), kShadeLift, c.y * (half.y + out));
+            m->colors.emplace_back(1.0f, 1.0f, 1.0f, out > 0.0f ? 0.0f : kShadeDarkness);
+        }
+    m->normals.assign(m->positions.size(), glm::vec3(0, 1, 0));
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const std::uint32_t next = (i + 1) % 4;
+        m->indices.insert(m->indices.end(), {i, 4 + i, 4 + next, i, 4 + next, next});
+    }
+    return m;
+}
+
 TreeMeshes tree(float height, bool conifer) {
     TreeMeshes t;
     // Few sides and no end caps: hundreds stand along the roads, and the crown hides the top.

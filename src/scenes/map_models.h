@@ -96,6 +96,9 @@ struct TreeMeshes {
     std::shared_ptr<Mesh> shade;
 };
 TreeMeshes tree(float height, bool conifer);
+/// A soft dark band on the ground round a building's foot (`half` its half width and depth),
+/// darkest at the walls and gone `reach` metres out: a building's shadow at every quality.
+std::shared_ptr<Mesh> footShade(const glm::vec2& half, float reach);
 /// A low round bush.
 std::shared_ptr<Mesh> bush(float radius);
 /// A ball.

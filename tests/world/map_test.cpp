@@ -150,29 +150,37 @@ TEST_F(Map, SolidsStandOffTheRoadsAndTheMapIsDrawnInAreas) {
         }
 }
 
-// Trees stand in merged meshes, too big for the flattened shadows: each has a soft dark disc on
-// the ground centred on its trunk, facing the sky (a disc facing down would be culled unseen).
-TEST_F(Map, EveryTreeHasASoftShadeOnTheGroundUnderIt) {
-    std::vector<glm::vec2> centres;
-    for (const GameObject* o : d.g.scene().find("Nature")->children()) {
-        if (o->name().rfind("TreeShade", 0) != 0) continue;
-        const auto* r = o->getComponent<MeshRenderer>();
-        ASSERT_NE(r, nullptr);
-        EXPECT_TRUE(r->materials.at(0)->transparent);
-        const Mesh& m = *r->mesh;
-        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
-                            c = m.positions[m.indices[i + 2]];
-            EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << o->name() << " triangle " << i / 3;
+// Trees and buildings stand in merged meshes, too big for the flattened shadows: each tree has a
+// soft dark disc on the ground centred on its trunk, each building a band round its foot, all
+// facing the sky (one facing down would be culled unseen).
+TEST_F(Map, TreesAndBuildingsHaveSoftShadesOnTheGround) {
+    std::vector<glm::vec2> treeCentres;
+    int buildingShades = 0;
+    for (auto [group, kind] : {std::pair{"Nature", "TreeShade"}, {"Town", "BuildingShade"}})
+        for (const GameObject* o : d.g.scene().find(group)->children()) {
+            if (o->name().rfind(kind, 0) != 0) continue;
+            const auto* r = o->getComponent<MeshRenderer>();
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(r->materials.at(0)->transparent);
+            const Mesh& m = *r->mesh;
+            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                                c = m.positions[m.indices[i + 2]];
+                EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << o->name() << " triangle " << i / 3;
+            }
+            if (std::string(kind) == "BuildingShade") {
+                ++buildingShades;
+                continue;
+            }
+            for (std::size_t v = 0; v < m.positions.size(); ++v)
+                if (m.colors[v].a > 0.0f) treeCentres.emplace_back(m.positions[v].x, m.positions[v].z);
         }
-        for (std::size_t v = 0; v < m.positions.size(); ++v)
-            if (m.colors[v].a > 0.0f) centres.emplace_back(m.positions[v].x, m.positions[v].z);
-    }
+    EXPECT_GT(buildingShades, 0);
     const std::vector<GameObject*> trunks = solidsUnder("Nature");
-    ASSERT_EQ(centres.size(), trunks.size());
+    ASSERT_EQ(treeCentres.size(), trunks.size());
     for (const GameObject* t : trunks) {
         const glm::vec2 at(t->position().x, t->position().z);
-        const bool under = std::any_of(centres.begin(), centres.end(),
+        const bool under = std::any_of(treeCentres.begin(), treeCentres.end(),
                                        [&](const glm::vec2& c) { return glm::distance(c, at) < 0.01f; });
         EXPECT_TRUE(under) << "no shade under the tree at " << at.x << ", " << at.y;
     }
