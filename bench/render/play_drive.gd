@@ -3,6 +3,7 @@
 # two cores at 1280x720:
 #   SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(mktemp -d) taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" \
 #       build/src/garage-drive --script bench/render/play_drive.gd --frame-report
+# (--frame-phases instead adds the time each part of a frame took: cameras, smoothing, UI, present).
 set Tutorial_int int 1
 set carsel int 1
 load-scene 1

@@ -46,6 +46,8 @@ const char* const kWindowUsage =
     "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
     "  --quality Q          low, default or high: shadows, smooth edges and the 3D resolution\n"
     "  --frame-report       at the end, print the frame times of the run (mean, median, p95)\n"
+    "  --frame-phases       the same, and the time each part of a frame took (waits for the GPU\n"
+    "                       after each part, so frames are slower)\n"
     "  --dev                developer aids: frame statistics (F3) shown, and space saves\n"
     "                       screenshot-N.png beside the F12 screenshots\n";
 
@@ -93,6 +95,9 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
         o.gles = true;
     } else if (a == "--frame-report") {
         o.frameReport = true;
+    } else if (a == "--frame-phases") {
+        o.frameReport = true;
+        o.framePhases = true;
     } else if (a == "--run-in-background") {
         o.pauseOnFocusLoss = false;
     } else if (a == "--render-scale") {
@@ -131,6 +136,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The first frames load the scene and build its shaders: the reports leave them out.
+constexpr std::size_t kSettlingFrames = 60;
+
 // The developer's line (F3): mean and worst of the recent frame times, and what the last frame drew.
 ImmediateGui::Command frameStatsLine(const std::deque<double>& frameTimes, const RenderStats& st) {
     double sum = 0.0;
@@ -152,9 +160,8 @@ ImmediateGui::Command frameStatsLine(const std::deque<double>& frameTimes, const
 // The whole run's work per frame (the sleep to the frame rate left out), after the first frames,
 // which load the scene and build its shaders.
 std::string frameReport(std::vector<double> seconds) {
-    constexpr std::size_t kSettling = 60;
-    if (seconds.size() <= kSettling) return "frame report: too few frames\n";
-    seconds.erase(seconds.begin(), seconds.begin() + kSettling);
+    if (seconds.size() <= kSettlingFrames) return "frame report: too few frames\n";
+    seconds.erase(seconds.begin(), seconds.begin() + kSettlingFrames);
     const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / seconds.size();
     std::sort(seconds.begin(), seconds.end());
     const auto at = [&](double share) {
@@ -166,6 +173,18 @@ std::string frameReport(std::vector<double> seconds) {
         line, sizeof(line),
         "frame report: %zu frames, mean %.2f ms, median %.2f ms, p95 %.2f ms, p99 %.2f ms, worst %.2f ms\n",
         seconds.size(), mean * 1000.0, at(0.5), at(0.95), at(0.99), seconds.back() * 1000.0);
+    return line;
+}
+
+// Milliseconds a frame in each part, from the frames after the settling ones.
+std::string phaseReport(const FramePhases& p) {
+    if (p.frames <= 0) return "frame phases: too few frames\n";
+    const double perFrame = 1000.0 / static_cast<double>(p.frames);
+    char line[256];
+    std::snprintf(
+        line, sizeof(line),
+        "frame phases: %ld frames, cameras %.2f ms, smoothing %.2f ms, UI %.2f ms, present %.2f ms\n",
+        p.frames, p.scene * perFrame, p.smoothing * perFrame, p.ui * perFrame, p.present * perFrame);
     return line;
 }
 
@@ -270,6 +289,7 @@ class WindowApp {
         const int code = m_options.script.empty() ? play() : playScript();
         m_audio.close();
         if (m_options.frameReport) m_out << frameReport(m_allFrameTimes);
+        if (m_options.framePhases) m_out << phaseReport(m_view->phases());
         return code;
     }
 
@@ -385,6 +405,8 @@ class WindowApp {
 
     void noteFrameTime(double seconds) {
         if (m_options.frameReport) m_allFrameTimes.push_back(seconds);
+        // The phases are summed over the frames the report counts.
+        if (m_options.framePhases && m_allFrameTimes.size() == kSettlingFrames) m_view->timePhases(true);
         m_frameTimes.push_back(seconds);
         if (m_frameTimes.size() > 120) m_frameTimes.pop_front();
     }

@@ -30,6 +30,7 @@ struct WindowAppOptions {
     std::string scriptText;     ///< that script's text
     long frames = -1;           ///< stop after this many frames (smoke tests); -1 plays until closed
     bool frameReport = false;   ///< print the frame-time figures of the whole run at the end
+    bool framePhases = false;   ///< and where the time went (--frame-phases; it slows the frames)
 };
 
 /// The command-line help for the window's options.

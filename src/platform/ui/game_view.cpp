@@ -113,6 +113,7 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
     if (aa == AntiAliasing::Off && wholeFrame) {
         // Nothing happens on the way: the cameras draw straight into the frame.
         m_renderer->renderCameras(scene, target(), m_frame.size);
+        phaseEnd(&FramePhases::scene);
         return;
     }
     if (aa == AntiAliasing::Msaa4) {
@@ -120,23 +121,30 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
         m_renderer->renderCameras(scene, m_samples.framebuffer, sceneSize);
         // Resolving needs the same size on both sides: straight into the frame when it fits.
         if (!wholeFrame) sizeTexture(m_scene, sceneSize);
+        phaseEnd(&FramePhases::scene);
         blit(m_samples.framebuffer, sceneSize, wholeFrame ? target() : m_scene.framebuffer,
              glm::ivec4(0, 0, sceneSize), GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        if (wholeFrame) return;
+        if (wholeFrame) {
+            phaseEnd(&FramePhases::smoothing);
+            return;
+        }
     } else {
         sizeTexture(m_scene, sceneSize);
         m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
+        phaseEnd(&FramePhases::scene);
     }
     if (aa == AntiAliasing::Post) {
         // The pass scales the picture up as it smooths it: a second full-window copy would cost a
         // software rasteriser about what the smaller picture saves.
         glBindFramebuffer(GL_FRAMEBUFFER, target());
         m_post->draw(m_scene.color, into, !sameSize);
+        phaseEnd(&FramePhases::smoothing);
         return;
     }
     blit(m_scene.framebuffer, sceneSize, target(), into, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target());
+    phaseEnd(&FramePhases::smoothing);
 }
 
 void GameView::renderInset(Scene* scene, glm::ivec4 inset,
@@ -159,7 +167,26 @@ void GameView::renderInset(Scene* scene, glm::ivec4 inset,
 
 void GameView::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
 
+void GameView::timePhases(bool on) {
+    m_timing = on;
+    m_phases = FramePhases{};
+}
+
+void GameView::phaseEnd(double FramePhases::*slot) {
+    if (!m_timing) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    m_phases.*slot += std::chrono::duration<double>(now - m_phaseStart).count();
+    m_phaseStart = now;
+}
+
 void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay) {
+    if (m_timing) {
+        // The game's own step before this is not the GPU's: each frame's phases start here.
+        glFinish();
+        m_phaseStart = std::chrono::steady_clock::now();
+        ++m_phases.frames;
+    }
     resize(m_window.drawableSize());
     const glm::ivec2 size = m_frame.size;
     if (scene) {
@@ -183,6 +210,7 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
     m_ui->draw(overlay, size);
     m_text->endFrame();
     m_cache->collect();
+    phaseEnd(&FramePhases::ui);
 }
 
 void GameView::present() {
@@ -199,6 +227,7 @@ void GameView::present() {
         m_pendingShot.clear();
     }
     m_window.swap();
+    phaseEnd(&FramePhases::present);
 }
 
 void GameView::setKeepFrame(bool keep) { m_keepFrame = keep; }

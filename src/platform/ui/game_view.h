@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,15 @@
 namespace gd {
 
 class Scene;
+
+/// Where the frames' time went, in seconds summed over `frames` (see `GameView::timePhases`).
+struct FramePhases {
+    double scene = 0.0;      ///< the cameras: 3D, shadows, the map's picture
+    double smoothing = 0.0;  ///< the edge-smoothing pass or the scaling copy
+    double ui = 0.0;         ///< canvases, onGui, overlays
+    double present = 0.0;    ///< the copy to the window and the swap
+    long frames = 0;
+};
 
 /// Everything that puts a frame on a window: cameras, canvases, onGui and overlays, drawn into
 /// an offscreen picture that stays readable for screenshots, then shown. The renderer's quality
@@ -64,6 +74,13 @@ class GameView {
     /// The 3D resolution as a fraction of the window's.
     float renderScale() const { return m_renderScale; }
 
+    /// With `on`, waits for the GPU at the end of each part of a frame and adds up how long each
+    /// took (slower frames, but the shares are true); off by default. Switching it on starts the
+    /// sums afresh.
+    void timePhases(bool on);
+    /// The sums since timing was switched on.
+    const FramePhases& phases() const { return m_phases; }
+
     /// The UI laid out for the current window (the input step lays it out again before use).
     UiLayout& layout() { return m_layout; }
     /// The frame's size in pixels.
@@ -102,8 +119,14 @@ class GameView {
     std::unique_ptr<UiRenderer> m_ui;
     std::unique_ptr<PostAntiAliasing> m_post;
     UiLayout m_layout;
+    // Ends the phase under way (with timing on) and adds its time to `slot`.
+    void phaseEnd(double FramePhases::*slot);
+
     Offscreen m_frame;  // the kept frame
     float m_renderScale = 1.0f;
+    bool m_timing = false;
+    FramePhases m_phases;
+    std::chrono::steady_clock::time_point m_phaseStart;
     bool m_keepFrame = true;
     std::string m_pendingShot;
     std::string m_shotResult;
