@@ -43,7 +43,8 @@ class GpuCache {
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
 
-    /// The mesh's GPU copy, uploaded or refreshed as needed; null for an empty mesh.
+    /// The mesh's GPU copy, uploaded or refreshed as needed; null for an empty mesh. The upload
+    /// frees the mesh's vertices and indices unless it keeps them (`Mesh::keepData`).
     const MeshEntry* mesh(const std::shared_ptr<Mesh>& m);
     /// The texture's GL name, uploaded or refreshed as needed; a 1×1 white one for null.
     GLuint texture(const std::shared_ptr<Texture>& t);

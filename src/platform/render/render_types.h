@@ -41,7 +41,11 @@ struct Mesh {
     std::vector<glm::vec4> colors;  ///< multiplied with the material colour; empty means white
     std::vector<std::uint32_t> indices;
     std::uint64_t version = 1;  ///< bump after editing so the GPU copy is refreshed
-    /// Triangles in the mesh.
+    /// Keep the vertices and indices after the upload (code that edits them in place, such as
+    /// dents); otherwise they are freed once the mesh is on the GPU, and an edit sets them whole
+    /// again.
+    bool keepData = false;
+    /// Triangles in the mesh (none once the upload has freed them).
     std::size_t triangles() const { return indices.size() / 3; }
 };
 
