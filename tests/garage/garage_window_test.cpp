@@ -134,8 +134,11 @@ TEST_F(GarageWindow, PaintjobsAndTheFinishChangeTheDisplayedCarsPixels) {
     frames(2);
     std::vector<std::vector<std::uint8_t>> looks = {pixels};
     for (int k = 1; k <= kPaintjobs; ++k) {
-        paint.setTexture("_MainTex", shop->Paintjob[static_cast<std::size_t>(k)]);
+        const auto& picture = shop->Paintjob[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(picture->rgba.empty()) << "paintjob " << k << " is painted when first drawn, not before";
+        paint.setTexture("_MainTex", picture);
         frames(2);
+        EXPECT_TRUE(picture->rgba.empty()) << "and its pixels are freed once it is on the GPU";
         looks.push_back(pixels);
     }
     for (std::size_t a = 0; a < looks.size(); ++a)

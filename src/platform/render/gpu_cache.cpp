@@ -187,13 +187,16 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t) return m_white;
     auto it = findFresh(
         m_textures, t, [](TextureEntry& e) { release(e); }, [](const TextureEntry&) { return false; });
+    const bool stale =
+        it == m_textures.end() || (!it->second.framebuffer && it->second.version != t->version);
+    if (stale && t->rgba.empty() && t->painter) t->painter(*t);
     if (it == m_textures.end()) {
         // A target texture not drawn yet has no pixels: show white rather than nothing.
         if (t->rgba.empty() || t->width <= 0 || t->height <= 0) return m_white;
         it = addEntry(m_textures, t, [](TextureEntry& e) { glGenTextures(1, &e.texture); });
     }
     TextureEntry& e = it->second;
-    if (!e.framebuffer && e.version != t->version) {
+    if (stale) {
         upload(e, *t);
         // The GPU holds the picture now; a second copy in memory would only wait for an edit,
         // and an edit repaints the whole picture anyway.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct Texture {
     /// Keep `rgba` after the upload (code that reads the pixels back); otherwise they are freed
     /// once the picture is on the GPU, and an edit sets them whole again.
     bool keepPixels = false;
+    /// Fills `rgba` (at `width` × `height`) when the picture is first wanted on the GPU: for
+    /// pictures that most runs never show (the paintjobs). Empty for one painted up front.
+    std::function<void(Texture&)> painter;
 };
 
 /// Triangles with per-vertex position, normal, texture coordinate and colour.
