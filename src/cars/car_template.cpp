@@ -304,7 +304,10 @@ VehicleController& addController(CarParts& p, const CarLamps& lamps) {
     vc.reverseLights = lamps.reverse;
     vc.indicatorLeft = lamps.indicatorLeft;
     vc.indicatorRight = lamps.indicatorRight;
-    vc.damageBody = ObjectRef(*p.car.findChild("Body"));
+    GameObject& body = *p.car.findChild("Body");
+    vc.damageBody = ObjectRef(body);
+    // Dents edit the body's vertices in place, so they must outlive the upload.
+    if (auto* r = body.getComponent<MeshRenderer>(); r && r->mesh) r->mesh->keepData = true;
     vc.hoodCameraPosition = p.model.driverEye;
     vc.wheelCameraPosition = p.model.wheels[1] + glm::vec3(0.35f, 0.15f, 0.6f);
     return vc;

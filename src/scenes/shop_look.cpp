@@ -73,9 +73,7 @@ void paintPaintjobs(Engine& engine) {
         auto& picture = pictures.byNumber[static_cast<std::size_t>(k)];
         if (!picture) picture = std::make_shared<Texture>();
         // Into the object the shops and materials already hold; a new version refreshes its GPU copy.
-        const std::uint64_t version = picture->version;
-        *picture = std::move(*textures::paintjob(k));
-        picture->version = version + 1;
+        textures::paintjobWhenDrawn(*picture, k);
     }
     pictures.painted = true;
 }

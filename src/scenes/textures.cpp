@@ -222,4 +222,14 @@ std::shared_ptr<Texture> paintjob(int k) {
     }
 }
 
+void paintjobWhenDrawn(Texture& t, int k) {
+    // Size and wrapping are known at once: what shows the picture may read them before it is drawn.
+    t.width = kWrapWidth;
+    t.height = kWrapHeight;
+    t.repeat = false;
+    std::vector<std::uint8_t>().swap(t.rgba);
+    t.painter = [k](Texture& into) { into.rgba = std::move(paintjob(k)->rgba); };
+    ++t.version;
+}
+
 }  // namespace gd::textures

@@ -58,5 +58,8 @@ std::shared_ptr<Texture> steeringWheel(int spokes, const glm::vec3& rim, const g
 /// body from the left sill (0) over the left shoulder (0.25), the middle of the top (0.5) and
 /// the right shoulder (0.75) to the right sill (1).
 std::shared_ptr<Texture> paintjob(int k);
+/// Makes `t` paintjob `k`, painted when it is first drawn (`Texture::painter`): each shop holds
+/// all five, and most runs show one or none.
+void paintjobWhenDrawn(Texture& t, int k);
 
 }  // namespace gd::textures

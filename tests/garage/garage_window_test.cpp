@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include "customisation/color_changer.h"
+#include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
 #include "platform/ads/ads_service.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/ui_input.h"
@@ -132,8 +134,11 @@ TEST_F(GarageWindow, PaintjobsAndTheFinishChangeTheDisplayedCarsPixels) {
     frames(2);
     std::vector<std::vector<std::uint8_t>> looks = {pixels};
     for (int k = 1; k <= kPaintjobs; ++k) {
-        paint.setTexture("_MainTex", shop->Paintjob[static_cast<std::size_t>(k)]);
+        const auto& picture = shop->Paintjob[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(picture->rgba.empty()) << "paintjob " << k << " is painted when first drawn, not before";
+        paint.setTexture("_MainTex", picture);
         frames(2);
+        EXPECT_TRUE(picture->rgba.empty()) << "and its pixels are freed once it is on the GPU";
         looks.push_back(pixels);
     }
     for (std::size_t a = 0; a < looks.size(); ++a)
@@ -149,6 +154,25 @@ TEST_F(GarageWindow, PaintjobsAndTheFinishChangeTheDisplayedCarsPixels) {
     frames(2);
     // Highlights and the showroom's reflection are softer than a new picture: a smaller step counts.
     EXPECT_GT(changedShare(glossy, pixels, size, 20), 0.1f) << "the finish barely shows";
+}
+
+// The upload frees a drawn mesh's vertices, but a dent edits the body's in place: a car dropped
+// after it has been on screen lands dented with its body whole.
+TEST_F(GarageWindow, ACarDentedAfterItWasDrawnKeepsItsBody) {
+    openGarage();
+    store.SetInt("carsel", 1);
+    engine.loadSceneNow(1);
+    frames(30);
+    auto* car = engine.activeScene()->first<VehicleController>();
+    ASSERT_TRUE(car && car->damageBody.get());
+    auto* rb = car->gameObject().getComponent<RigidBody>();
+    ASSERT_NE(rb, nullptr);
+    rb->teleport(car->gameObject().position() + glm::vec3(0, 12, 0), car->gameObject().rotation());
+    frames(180);
+    ASSERT_GT(car->damage, 0.0f);
+    const auto& body = car->damageBody.get()->getComponent<MeshRenderer>()->mesh;
+    EXPECT_GT(body->triangles(), 100u) << "the dented copy lost the body's vertices";
+    EXPECT_GT(view->stats().drawCalls, 0);
 }
 
 }  // namespace

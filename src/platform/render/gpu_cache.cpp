@@ -1,10 +1,9 @@
 #include "platform/render/gpu_cache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
-
-#include "platform/render/gl_vertex_layout.h"
 
 namespace gd {
 
@@ -32,6 +31,15 @@ typename Map::iterator addEntry(Map& map, const std::shared_ptr<Source>& source,
     e.source = source;
     make(e);
     return map.emplace(source.get(), e).first;
+}
+
+// Frees what the GPU copy now holds (swapped out: clear keeps the capacity).
+void freeData(Mesh& m) {
+    std::vector<glm::vec3>().swap(m.positions);
+    std::vector<glm::vec3>().swap(m.normals);
+    std::vector<glm::vec2>().swap(m.uvs);
+    std::vector<glm::vec4>().swap(m.colors);
+    std::vector<std::uint32_t>().swap(m.indices);
 }
 
 template <class Map, class Release>
@@ -76,9 +84,12 @@ void GpuCache::release(TextureEntry& e) {
 }
 
 const GpuCache::MeshEntry* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
-    if (!m || m->indices.empty() || m->positions.empty()) return nullptr;
+    if (!m) return nullptr;
     auto it = findFresh(
         m_meshes, m, [](MeshEntry& e) { release(e); }, [](const MeshEntry&) { return false; });
+    // The upload may have freed the mesh's own data: the GPU copy stands for it until an edit.
+    if (it != m_meshes.end() && it->second.version == m->version) return &it->second;
+    if (m->indices.empty() || m->positions.empty()) return nullptr;
     if (it == m_meshes.end()) {
         it = addEntry(m_meshes, m, [](MeshEntry& e) {
             glGenVertexArrays(1, &e.vao);
@@ -86,24 +97,66 @@ const GpuCache::MeshEntry* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
             glGenBuffers(1, &e.ibo);
         });
     }
-    if (it->second.version != m->version) upload(it->second, *m);
+    upload(it->second, *m);
+    if (!m->keepData) freeData(*m);
     return &it->second;
 }
 
+namespace {
+
+// One vertex as the GPU keeps it. A software rasteriser keeps every buffer in the process's
+// memory, so normals go as 16-bit and colours as 8-bit fixed point, both finer than the 8-bit
+// picture they end up in; positions and texture coordinates stay floats (the map's texture
+// coordinates run into the hundreds). 32 bytes instead of 48.
+struct PackedVertex {
+    float position[3];
+    std::int16_t normal[4];  // the fourth is padding, which keeps the fetch one aligned load
+    float uv[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 32, "the attribute offsets below assume no padding");
+
+constexpr float kSnorm16 = 32767.0f;
+constexpr float kUnorm8 = 255.0f;
+
+PackedVertex pack(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv, const glm::vec4& c) {
+    PackedVertex v{};
+    const glm::vec3 nq = glm::round(glm::clamp(n, -1.0f, 1.0f) * kSnorm16);
+    const glm::vec4 cq = glm::round(glm::clamp(c, 0.0f, 1.0f) * kUnorm8);
+    for (int k = 0; k < 3; ++k) {
+        v.position[k] = p[k];
+        v.normal[k] = static_cast<std::int16_t>(nq[k]);
+    }
+    v.uv[0] = uv.x;
+    v.uv[1] = uv.y;
+    for (int k = 0; k < 4; ++k) v.color[k] = static_cast<std::uint8_t>(cq[k]);
+    return v;
+}
+
+// Points the bound vertex array's attributes (position, normal, uv, colour: the shaders' 0..3)
+// at PackedVertex runs in the bound array buffer.
+void packedLayout() {
+    const GLsizei stride = sizeof(PackedVertex);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
+}
+
+}  // namespace
+
 void GpuCache::upload(MeshEntry& e, const Mesh& m) {
-    constexpr int kFloats = 12;  // position 3, normal 3, uv 2, colour 4
     const std::size_t n = m.positions.size();
-    std::vector<float> data(n * kFloats);
+    std::vector<PackedVertex> data(n);
     glm::vec3 lo(1e30f);
     glm::vec3 hi(-1e30f);
     for (std::size_t i = 0; i < n; ++i) {
-        float* v = &data[i * kFloats];
         const glm::vec3 p = m.positions[i];
-        const glm::vec3 nr = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
-        const glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0);
-        const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1);
-        const float all[kFloats] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
-        std::memcpy(v, all, sizeof(all));
+        data[i] = pack(p, i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0),
+                       i < m.uvs.size() ? m.uvs[i] : glm::vec2(0),
+                       i < m.colors.size() ? m.colors[i] : glm::vec4(1));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -119,12 +172,12 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(PackedVertex)), data.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
                  idx.data(), GL_STATIC_DRAW);
-    interleavedFloats({3, 3, 2, 4});
+    packedLayout();
     glBindVertexArray(0);
     e.indexCount = static_cast<GLsizei>(idx.size());
     e.version = m.version;
@@ -134,13 +187,16 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t) return m_white;
     auto it = findFresh(
         m_textures, t, [](TextureEntry& e) { release(e); }, [](const TextureEntry&) { return false; });
+    const bool stale =
+        it == m_textures.end() || (!it->second.framebuffer && it->second.version != t->version);
+    if (stale && t->rgba.empty() && t->painter) t->painter(*t);
     if (it == m_textures.end()) {
         // A target texture not drawn yet has no pixels: show white rather than nothing.
         if (t->rgba.empty() || t->width <= 0 || t->height <= 0) return m_white;
         it = addEntry(m_textures, t, [](TextureEntry& e) { glGenTextures(1, &e.texture); });
     }
     TextureEntry& e = it->second;
-    if (!e.framebuffer && e.version != t->version) {
+    if (stale) {
         upload(e, *t);
         // The GPU holds the picture now; a second copy in memory would only wait for an edit,
         // and an edit repaints the whole picture anyway.

@@ -43,9 +43,11 @@ class GpuCache {
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
 
-    /// The mesh's GPU copy, uploaded or refreshed as needed; null for an empty mesh.
+    /// The mesh's GPU copy, uploaded or refreshed as needed; null for an empty mesh. The upload
+    /// frees the mesh's vertices and indices unless it keeps them (`Mesh::keepData`).
     const MeshEntry* mesh(const std::shared_ptr<Mesh>& m);
-    /// The texture's GL name, uploaded or refreshed as needed; a 1×1 white one for null.
+    /// The texture's GL name, uploaded (painted first, if it has a painter) or refreshed as
+    /// needed; a 1×1 white one for null.
     GLuint texture(const std::shared_ptr<Texture>& t);
     /// The framebuffer a camera draws into for its target texture, (re)made at `size`.
     const TextureEntry& renderTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size);

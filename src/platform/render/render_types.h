@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct Texture {
     /// Keep `rgba` after the upload (code that reads the pixels back); otherwise they are freed
     /// once the picture is on the GPU, and an edit sets them whole again.
     bool keepPixels = false;
+    /// Fills `rgba` (at `width` × `height`) when the picture is first wanted on the GPU: for
+    /// pictures that most runs never show (the paintjobs). Empty for one painted up front.
+    std::function<void(Texture&)> painter;
 };
 
 /// Triangles with per-vertex position, normal, texture coordinate and colour.
@@ -41,7 +45,11 @@ struct Mesh {
     std::vector<glm::vec4> colors;  ///< multiplied with the material colour; empty means white
     std::vector<std::uint32_t> indices;
     std::uint64_t version = 1;  ///< bump after editing so the GPU copy is refreshed
-    /// Triangles in the mesh.
+    /// Keep the vertices and indices after the upload (code that edits them in place, such as
+    /// dents); otherwise they are freed once the mesh is on the GPU, and an edit sets them whole
+    /// again.
+    bool keepData = false;
+    /// Triangles in the mesh (none once the upload has freed them).
     std::size_t triangles() const { return indices.size() / 3; }
 };
 

@@ -23,19 +23,31 @@ TextRaster::TextRaster(std::string fontPath) : m_path(std::move(fontPath)) {
 }
 
 TextRaster::~TextRaster() {
-    for (auto& [size, f] : m_fonts) TTF_CloseFont(f);
+    for (auto& [size, f] : m_fonts) TTF_CloseFont(f.font);
     if (m_started) TTF_Quit();
 }
 
 TTF_Font* TextRaster::font(int pixelSize) {
     auto it = m_fonts.find(pixelSize);
-    if (it != m_fonts.end()) return it->second;
+    if (it != m_fonts.end()) {
+        it->second.lastUsed = m_frame;
+        return it->second.font;
+    }
+    // The size used longest ago makes room: a frame renders new text at a few sizes only (the
+    // labels that change), and reopening a size costs well under a millisecond.
+    if (m_fonts.size() >= kOpenFonts) {
+        auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        TTF_CloseFont(oldest->second.font);
+        m_fonts.erase(oldest);
+    }
     TTF_Font* f = TTF_OpenFont(m_path.c_str(), pixelSize);
     if (!f) {
         m_error = "cannot open the UI font '" + m_path + "': " + TTF_GetError();
         return nullptr;
     }
-    m_fonts[pixelSize] = f;
+    m_fonts[pixelSize] = OpenFont{f, m_frame};
     return f;
 }
 

@@ -18,6 +18,14 @@ enum class TextBlockAlign { Left, Center, Right };
 /// each picture until it has gone unused for a while.
 class TextRaster {
   public:
+    /// Frames a picture stays cached unused: a label that changes every frame (the speed)
+    /// leaves one picture a frame behind it.
+    static constexpr int kPictureFrames = 30;
+    /// Font sizes kept open at once: each open size costs about 200 kB (FreeType's and
+    /// HarfBuzz's copies of the face, the glyph cache), and a window shows some 25 sizes.
+    static constexpr std::size_t kOpenFonts = 6;
+
+  public:
     /// Opens nothing yet; a missing font file is reported by `ok()` and `error()`.
     explicit TextRaster(std::string fontPath);
     ~TextRaster();
@@ -31,9 +39,11 @@ class TextRaster {
     /// The picture of `text` at `pixelSize` (null for empty text or without a font). Lines split on '\n'.
     std::shared_ptr<Texture> render(const std::string& text, int pixelSize, bool bold, TextBlockAlign align);
     /// Forgets pictures unused for `maxAge` calls of this (once a frame).
-    void endFrame(int maxAge = 120);
+    void endFrame(int maxAge = kPictureFrames);
     /// Pictures held right now.
     std::size_t cached() const { return m_cache.size(); }
+    /// Font sizes open right now.
+    std::size_t openFonts() const { return m_fonts.size(); }
 
   private:
     TTF_Font* font(int pixelSize);
@@ -41,10 +51,14 @@ class TextRaster {
         std::shared_ptr<Texture> texture;
         std::int64_t lastUsed = 0;
     };
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        std::int64_t lastUsed = 0;
+    };
     std::string m_path;
     std::string m_error;
     bool m_started = false;
-    std::map<int, TTF_Font*> m_fonts;
+    std::map<int, OpenFont> m_fonts;
     std::map<std::string, Entry> m_cache;
     std::int64_t m_frame = 0;
 };

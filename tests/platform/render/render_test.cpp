@@ -349,13 +349,28 @@ TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
     EXPECT_EQ(view->stats().culled, 1);
     EXPECT_EQ(view->stats().drawCalls, 0);
 
-    // Editing a mesh and bumping its version refreshes the GPU copy.
+    // The upload freed the mesh's own copy; the GPU copy draws it on, frame after frame.
+    EXPECT_TRUE(scene.mesh->positions.empty() && scene.mesh->indices.empty());
     scene.box->setLocalPosition({0, 0, 0});
-    for (auto& c : scene.mesh->colors) c = {0, 0, 1, 1};
+    frames(2);
+    EXPECT_TRUE(isRed(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
+
+    // An edit sets the mesh whole again and bumps its version: the GPU copy follows. This time
+    // the mesh keeps its data, so that the next edit can be made in place.
+    const std::uint64_t version = scene.mesh->version;
+    MeshBuilder blue;
+    blue.color({0, 0, 1, 1}).box({0, 0.5f, 0}, glm::vec3(1.0f));
+    *scene.mesh = std::move(*blue.build());
+    scene.mesh->version = version + 1;
+    scene.mesh->keepData = true;
     scene.paint->color = {1, 1, 1, 1};
-    ++scene.mesh->version;
     frames();
     EXPECT_TRUE(isBlue(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
+    ASSERT_FALSE(scene.mesh->colors.empty());
+    for (auto& c : scene.mesh->colors) c = {0, 1, 0, 1};
+    ++scene.mesh->version;
+    frames();
+    EXPECT_TRUE(isGreen(at(0.5f, 0.5f))) << show(at(0.5f, 0.5f));
 
     // Once nothing holds the mesh, its GPU copy goes too.
     const std::size_t held = view->cache().meshCount();
