@@ -10,8 +10,9 @@ frames 30
 set-field TimeController timeMultiplier 0
 set-field TimeController currentTimeOfDay 0.5
 call PhotoMode EnterPhotoMode
-# The chase camera lifted high and tipped down: the haze hides what lies much farther.
-set-field VehicleCamera TPSHeight 420
+# The chase camera lifted and tipped down: the haze hides what lies much farther, and from any
+# higher the ground itself.
+set-field VehicleCamera TPSHeight 250
 set-field VehicleCamera orbitY 62
 teleport Player 420 -40 -560 0
 frames 150

@@ -16,6 +16,7 @@
 #include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
@@ -55,6 +56,11 @@ constexpr glm::vec2 kCabinColumnSize{260.0f, 420.0f};
 // The gauge cluster's room between the steering wheel and the pedals.
 constexpr glm::vec2 kGaugesSize{900.0f, 360.0f};
 
+// The drawn field: kilometres of grass a little below the roads, in cells about 200 m wide.
+constexpr float kFieldSize = 6000.0f;
+constexpr float kFieldTop = -0.01f;
+constexpr int kFieldCells = 30;
+
 void buildWorld(Scene& scene) {
     meshes::sunAndSky(scene, {45, -35, 0}, 1.0f, {0.4f, 0.42f, 0.48f});
 
@@ -64,7 +70,11 @@ void buildWorld(Scene& scene) {
     ground.setLocalPosition({0, kGroundHeight, 0});
     ground.addComponent<PlaneCollider>().setFriction(0.9f);
     auto& gr = ground.addComponent<MeshRenderer>();
-    gr.mesh = meshes::box({6000, 0.1f, 6000}, {0, -0.06f, 0});
+    // Drawn in cells, not as one quad: a software rasteriser interpolates depth across triangles
+    // kilometres wide too coarsely, and from high above the ground then shows through the road.
+    MeshBuilder field;
+    field.ground({0, kFieldTop, 0}, {kFieldSize, kFieldSize}, glm::vec2(1.0f), {kFieldCells, kFieldCells});
+    gr.mesh = field.build();
     gr.castShadows = false;
     const map::SeasonMaterials season =
         buildMapLook(scene, kGroundHeight, kStraightStart, kStraightEnd, kLoopRadius, kRoadWidth);
