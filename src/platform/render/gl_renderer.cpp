@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/scene.h"
+#include "platform/render/color_space.h"
 #include "platform/render/gl_vertex_layout.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/text_raster.h"
@@ -54,7 +55,13 @@ LAMPS
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef UNLIT
     vec4 albedo = uColor * aColor;
+#else
+    // Lit colours come linear (uColor from the CPU); vertex colours turn linear here, where a
+    // power costs per vertex rather than per pixel.
+    vec4 albedo = uColor * vec4(pow(aColor.rgb, vec3(DISPLAY_GAMMA)), aColor.a);
+#endif
 #ifdef TEXTURED
     vUv = aUv * uUvScale;
 #endif
@@ -130,10 +137,14 @@ layout(location = 0) out vec4 fragColor;
 #ifdef PIXEL_LIGHTS
 LAMPS
 #endif
-
+FILMIC
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uMainTex, vUv);
+#ifndef UNLIT
+    // To linear light: a square is close to the sRGB curve at one multiply per pixel.
+    tex.rgb *= tex.rgb;
+#endif
 #else
     vec4 tex = vec4(1.0);
 #endif
@@ -146,7 +157,9 @@ void main() {
     float fd = uFogDensity * length(uEye - vWorld);
     color *= exp2(-fd * fd * 1.4427);
 #endif
-    fragColor = vec4(color, 0.0);
+    // Added over the base pass's encoded picture: a little brighter than one curve over the sum
+    // would be, which only shows where the lamp falls on something already bright.
+    fragColor = vec4(filmic(color), 0.0);
 #elif defined(UNLIT)
     fragColor = vec4(vTint.rgb * tex.rgb + uEmission, vTint.a * tex.a);
 #else
@@ -191,10 +204,8 @@ void main() {
     float fd = uFogDensity * dist;
     color = mix(uFogColor, color, exp2(-fd * fd * 1.4427));
 #endif
-    // A soft shoulder instead of a hard clip, so sunlit white paint keeps its shape.
-    vec3 over = max(color - vec3(0.8), vec3(0.0));
-    color = min(color, vec3(0.8)) + 0.2 * over / (over + vec3(0.2));
-    fragColor = vec4(color, vTint.a * tex.a);
+    // Sunlit white paint keeps its shape under the curve's shoulder instead of clipping.
+    fragColor = vec4(filmic(color), vTint.a * tex.a);
 #endif
 }
 )";
@@ -209,6 +220,10 @@ enum Variant : int {
     kAddLight = 64 | kPixelLights,
 };
 
+// Light gains of the linear model (see linearLighting).
+constexpr float kSunGain = 1.4f;
+constexpr float kAmbientGain = 0.85f;
+constexpr float kLampGain = 1.8f;
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
 // Past this many fog densities of distance the haze lets less than 1/255 of a surface through
@@ -225,9 +240,15 @@ constexpr float kAddedLightScreenShare = 0.15f;
 // ...where per-pixel loops are dear: the nearest few only.
 constexpr int kMaxWideLights = 2;
 
-std::string withLamps(const char* body) {
+// The lit sources with their shared pieces put in.
+std::string litSource(const char* body) {
     std::string s = body;
-    s.replace(s.find("LAMPS"), 5, kLamps);
+    const auto put = [&s](const std::string& mark, const std::string& text) {
+        if (const auto at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), text);
+    };
+    put("LAMPS", kLamps);
+    put("FILMIC", filmicGlsl());
+    put("DISPLAY_GAMMA", std::to_string(kDisplayGamma));
     return s;
 }
 
@@ -329,7 +350,8 @@ struct GlRenderer::Item {
 struct GlRenderer::PointLight {
     glm::vec3 position;
     float range;
-    glm::vec3 color;
+    glm::vec3 color;        // as authored, for the flare
+    glm::vec3 linearColor;  // what it adds to the lit shaders' light
     glm::vec3 direction;
     float cosOuter;  // below -1.5 for point lights
     float cosInner;
@@ -359,19 +381,41 @@ Lighting sceneLighting(Scene& scene) {
         const glm::vec3 dusk =
             glm::mix(glm::vec3(1.0f, 0.55f, 0.3f), glm::vec3(1.0f), glm::smoothstep(0.05f, 0.4f, elevation));
         out.sunColor = sun->color * sun->intensity * lit * dusk;
+        out.sunLight = linearFromSrgb(sun->color * dusk) * (sun->intensity * lit);
     }
     if (env) {
         out.hasEnvironment = true;
         const float night = std::clamp(env->nightShare, 0.0f, 1.0f);
-        out.ambient = env->ambientColor * glm::mix(night, 1.0f, day);
+        const float share = glm::mix(night, 1.0f, day);
+        out.ambient = env->ambientColor * share;
+        out.ambientLight = linearFromSrgb(env->ambientColor) * share;
         out.sky = glm::mix(glm::vec3(0.01f, 0.015f, 0.04f), env->skyColor, day);
         out.fogColor = env->fogColor * glm::mix(night, 1.0f, day);
         out.fogDensity = env->fogDensity;
     } else {
-        out.ambient = glm::vec3(0.35f, 0.38f, 0.45f) * glm::mix(0.05f, 1.0f, day);
+        const glm::vec3 ambient(0.35f, 0.38f, 0.45f);
+        const float share = glm::mix(0.05f, 1.0f, day);
+        out.ambient = ambient * share;
+        out.ambientLight = linearFromSrgb(ambient) * share;
     }
     return out;
 }
+
+namespace {
+
+// How the frame's light enters the lit shaders, in linear units. The gains keep the game's scenes
+// about as bright as when light was added in screen units: there ambient and sun summed to more.
+Lighting linearLighting(const Lighting& shown) {
+    Lighting l = shown;
+    l.sunColor = shown.sunLight * kSunGain;
+    l.ambient = shown.ambientLight * kAmbientGain;
+    // What must meet the picture's own sky and haze comes through the curve's inverse.
+    l.sky = filmicInverse(shown.sky);
+    l.fogColor = filmicInverse(shown.fogColor);
+    return l;
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCache* programs)
     : m_cache(cache), m_text(text), m_gles(gles), m_programs(programs) {
@@ -412,8 +456,8 @@ GlProgram* GlRenderer::variant(int key) {
                                                  {64, "ADD_LIGHT"}};
     for (const auto& [bit, name] : names)
         if (key & bit) defines += std::string("#define ") + name + "\n";
-    const std::string vertex = withLamps(kLitVertex);
-    const std::string fragment = withLamps(kLitFragment);
+    const std::string vertex = litSource(kLitVertex);
+    const std::string fragment = litSource(kLitFragment);
     auto p = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), m_gles, defines, m_programs);
     GlProgram* raw = p.get();
     m_variants.emplace(key, std::move(p));
@@ -431,14 +475,15 @@ void GlRenderer::useVariant(int key) {
     if (stamp == m_cameraStamp) return;
     stamp = m_cameraStamp;
     const CameraUniforms& c = m_camera;
+    const Lighting& l = c.linear;
     glUniformMatrix4fv(m_lit->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(c.viewProj));
     glUniform3fv(m_lit->uniform("uEye"), 1, glm::value_ptr(c.eye));
-    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(c.lighting.sunDirection));
-    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(c.lighting.sunColor));
-    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(c.lighting.ambient));
-    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(c.lighting.sky));
-    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(c.lighting.fogColor));
-    glUniform1f(m_lit->uniform("uFogDensity"), c.lighting.fogDensity);
+    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
+    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
+    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
+    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(l.sky));
+    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform1f(m_lit->uniform("uFogDensity"), l.fogDensity);
     glUniform1i(m_lit->uniform("uMainTex"), 0);
 }
 
@@ -517,7 +562,7 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     glScissor(0, 0, 0, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting};
+    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting, linearLighting(lighting)};
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
@@ -659,6 +704,7 @@ void GlRenderer::gatherLights(Scene& scene) {
         p.position = o.position();
         p.range = std::max(l->range, 0.01f);
         p.color = l->color * l->intensity;
+        p.linearColor = linearFromSrgb(l->color) * l->intensity * kLampGain;
         p.direction = glm::normalize(o.forward());
         p.intensity = l->intensity;
         p.falloff = std::max(l->falloff, 0.0f);
@@ -764,7 +810,7 @@ void GlRenderer::uploadLights() {
     for (std::size_t k = 0; k < m_chosen.size(); ++k) {
         const auto& l = m_lights[m_chosen[k]];
         pos[k] = glm::vec4(l.position, l.range);
-        col[k] = glm::vec4(l.color, l.cosInner);
+        col[k] = glm::vec4(l.linearColor, l.cosInner);
         dir[k] = glm::vec4(l.direction, l.cosOuter);
         falloff[k] = l.falloff;
     }
@@ -851,9 +897,13 @@ void GlRenderer::setAsideSmallLights(const Item& item, std::size_t submesh, cons
 void GlRenderer::setDrawUniforms(const Item& item, const Material& mat) {
     glUniformMatrix4fv(m_lit->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(m_lit->uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(item.normal));
-    glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(mat.color));
+    // Unlit surfaces show their colours as authored; lit ones take them as linear light.
+    const glm::vec4 color =
+        mat.unlit ? mat.color : glm::vec4(linearFromSrgb(glm::vec3(mat.color)), mat.color.a);
+    const glm::vec3 emission = mat.unlit ? mat.emission : linearFromSrgb(mat.emission);
+    glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(color));
     glUniform2fv(m_lit->uniform("uUvScale"), 1, glm::value_ptr(mat.textureScale));
-    glUniform3fv(m_lit->uniform("uEmission"), 1, glm::value_ptr(mat.emission));
+    glUniform3fv(m_lit->uniform("uEmission"), 1, glm::value_ptr(emission));
     glUniform1f(m_lit->uniform("uGlossiness"), std::clamp(mat.glossiness, 0.0f, 1.0f));
     glUniform1f(m_lit->uniform("uMetallic"), std::clamp(mat.metallic, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE0);
@@ -946,7 +996,7 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glCullFace(GL_BACK);
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
-    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting};
+    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting, linearLighting(lighting)};
     m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
                                             : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;

@@ -44,6 +44,10 @@ struct Lighting {
     glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  ///< where the sunlight travels
     glm::vec3 sunColor{0.0f};
     glm::vec3 ambient{0.3f};
+    /// The sun and the ambient light in linear units: colours made linear, then scaled by the
+    /// intensity and the day's shares, which are amounts of light.
+    glm::vec3 sunLight{0.0f};
+    glm::vec3 ambientLight{0.07f};
     glm::vec3 sky{0.45f, 0.6f, 0.85f};
     glm::vec3 fogColor{0.7f};
     float fogDensity = 0.0f;
@@ -140,7 +144,8 @@ class GlRenderer {
     struct CameraUniforms {
         glm::mat4 viewProj{1.0f};
         glm::vec3 eye{0.0f};
-        Lighting lighting;
+        Lighting lighting;  ///< as authored: the sky the camera clears to
+        Lighting linear;    ///< the same in the lit shaders' linear units
     };
     bool m_gles;
     ProgramCache* m_programs;
