@@ -432,6 +432,8 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glBindVertexArray(0);
     m_shadows = std::make_unique<ShadowPass>(gles, m_programs);
     if (const std::string e = m_shadows->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
+    m_sky = std::make_unique<SkyDome>(gles, m_programs);
+    if (const std::string e = m_sky->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
@@ -958,10 +960,22 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     sortVisible();
     std::vector<SeeThrough> late = drawOpaque();
     drawAddedLights();
+    drawSky(cam);
     drawShadows(cam);
     drawSeeThrough(late);
     drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawSky(const Camera& cam) {
+    const Lighting& l = m_camera.lighting;
+    // Without haze nothing fades into the horizon and the clear colour is the whole sky; a map
+    // looking down from above has no horizon.
+    if (!cam.useSkyColor || !l.hasEnvironment || l.fogDensity <= 0.0f || cam.orthographic) return;
+    m_sky->draw(m_camera.viewProj, m_camera.eye, l.fogColor, l.sky);
+    m_stats.triangles += m_sky->triangles();
+    ++m_stats.drawCalls;
+    m_lit = nullptr;
 }
 
 void GlRenderer::drawShadows(const Camera& cam) {

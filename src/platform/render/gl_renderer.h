@@ -13,6 +13,7 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shadows.h"
+#include "platform/render/gl_sky.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/program_cache.h"
 #include "platform/render/render_quality.h"
@@ -119,6 +120,7 @@ class GlRenderer {
     void sortVisible();
     std::vector<SeeThrough> drawOpaque();
     void drawSeeThrough(std::vector<SeeThrough>& late);
+    void drawSky(const Camera& camera);
     void drawShadows(const Camera& camera);
     static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
@@ -178,6 +180,7 @@ class GlRenderer {
     RenderStats m_stats;
     RenderQuality m_quality;
     std::unique_ptr<ShadowPass> m_shadows;
+    std::unique_ptr<SkyDome> m_sky;
     std::vector<ShadowCaster> m_casters;
     std::vector<ShadowCaster> m_visibleCasters;  // those whose shadow may be in the camera's view
 };

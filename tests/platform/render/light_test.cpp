@@ -90,4 +90,27 @@ TEST_F(LightTest, ColoursMeantToShowAsAuthoredComeOutAsAuthored) {
     }
 }
 
+// Far off, the haze swallows what stands there into the same colour as the sky behind it at the
+// horizon, while the sky overhead keeps its own colour.
+TEST_F(LightTest, TheHazeMeltsFarThingsIntoTheSkyAtTheHorizon) {
+    const glm::vec3 haze{0.62f, 0.70f, 0.82f};
+    const glm::vec3 sky{0.30f, 0.45f, 0.85f};
+    LightScene scene;
+    build = [&](Scene& s) {
+        scene.build(s);
+        scene.env->fogColor = haze;
+        scene.env->skyColor = sky;
+        scene.env->fogDensity = 0.01f;  // hides everything past 235 m
+        // A red wall 200 m off, across the horizon, that the haze has all but hidden.
+        LightScene::box(s, "FarWall", {0, 1.5f, 200}, {60, 40, 1}, LightScene::paint({1, 0, 0}));
+    };
+    openWindow();
+    load();
+    frames();
+    const glm::ivec4 wall = at(0.5f, 0.5f);
+    EXPECT_TRUE(near(wall, rgb(haze), 5)) << "the wall is lost in the haze";
+    EXPECT_TRUE(near(at(0.02f, 0.49f), glm::ivec3(wall), 5)) << "the sky beside it at the horizon";
+    EXPECT_TRUE(near(at(0.5f, 0.02f), rgb(sky), 8)) << "the sky overhead";
+}
+
 }  // namespace
