@@ -50,6 +50,12 @@ out vec3 vAlbedo;
 out vec2 vUv;
 #endif
 out vec4 vTint;
+#ifdef SHADOW_MAP
+// The sun's share of the light goes on apart, for the pixel to take away where it is shadowed.
+uniform mat4 uShadowLookup;
+out vec3 vShadow;
+out vec3 vSun;
+#endif
 #ifdef VERTEX_LIGHTS
 LAMPS
 #endif
@@ -77,7 +83,14 @@ void main() {
     vAlbedo = albedo.rgb;
 #endif
     // Light from the sky above is stronger than what the ground throws back.
-    vec3 light = uAmbient * (0.85 + 0.3 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = uAmbient * (0.85 + 0.3 * n.y);
+    vec3 sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef SHADOW_MAP
+    vShadow = (uShadowLookup * world).xyz;
+    vSun = sun * albedo.rgb * (1.0 - 0.9 * uMetallic);
+#else
+    light += sun;
+#endif
 #ifdef VERTEX_LIGHTS
     light += lamps(world.xyz, n);
 #endif
@@ -122,6 +135,21 @@ in vec3 vAlbedo;
 in vec2 vUv;
 #endif
 in vec4 vTint;
+#ifdef SHADOW_MAP
+in vec3 vShadow;
+in vec3 vSun;
+uniform highp sampler2DShadow uShadowMap;
+// How much of the sun reaches the pixel: one compared lookup, which linear filtering blends from
+// the four nearest texels (four lookups half a texel apart would soften the edge further, at
+// three times the cost: 5 ms a full screen on llvmpipe). Past the map's edge the sun shines,
+// faded in rather than ending in a line.
+float sunReaches() {
+    vec2 d = abs(vShadow.xy - 0.5);
+    float outside = smoothstep(0.42, 0.5, max(d.x, d.y));
+    float lit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+    return mix(lit, 1.0, outside);
+}
+#endif
 uniform sampler2D uMainTex;
 uniform vec3 uEmission;
 uniform float uGlossiness;
@@ -164,6 +192,12 @@ void main() {
     fragColor = vec4(vTint.rgb * tex.rgb + uEmission, vTint.a * tex.a);
 #else
     vec3 color = vTint.rgb;
+#ifdef SHADOW_MAP
+    float sunLit = sunReaches();
+    color += vSun * sunLit;
+#else
+    float sunLit = 1.0;
+#endif
 #if defined(PIXEL_LIGHTS) || defined(GLOSSY)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -195,7 +229,7 @@ void main() {
     xc *= xc;
     xc *= xc;
     float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
-    float lit = max(dot(n, l), 0.0);
+    float lit = max(dot(n, l), 0.0) * sunLit;
     color = mix(color, env, fresnel * 0.4);
     color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
@@ -218,12 +252,22 @@ enum Variant : int {
     kVertexLights = 16,
     kFog = 32,
     kAddLight = 64 | kPixelLights,
+    kShadowMap = 128,
 };
 
 // Light gains of the linear model (see linearLighting).
 constexpr float kSunGain = 1.4f;
 constexpr float kAmbientGain = 0.85f;
 constexpr float kLampGain = 1.8f;
+// The sun's depth map: texels along a side, and the metres of the view it covers at most (a texel
+// is 6 cm then) and at least. It covers no further than the casters in view stand, in steps, so a
+// small room gets sharp shadows and the map's size changes seldom.
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowMapNearest = 10.0f;
+constexpr float kShadowMapStep = 5.0f;
+// The texture unit it is looked up from (the material's picture takes unit 0).
+constexpr int kShadowMapUnit = 1;
+constexpr float kShadowMapRange = 50.0f;
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
 // Past this many fog densities of distance the haze lets less than 1/255 of a surface through
@@ -310,6 +354,15 @@ float maxScale(const glm::mat4& m) {
     return std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
+
+// How much of the frame's light is the sun's (0..1): none at night, when its shadows go.
+float sunShare(const Lighting& l) {
+    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+    const float sun = luminance(l.sunColor);
+    return sun / std::max(sun + luminance(l.ambient), 1e-4f);
+}
+// Below this share the sun's shadows are not worth their cost (dusk, night).
+constexpr float kFaintestSun = 0.05f;
 
 // Components on the camera's own object take its hooks, as they would in the engine we mimic.
 template <class Fn>
@@ -455,7 +508,8 @@ GlProgram* GlRenderer::variant(int key) {
                                                  {kPixelLights, "PIXEL_LIGHTS"},
                                                  {kVertexLights, "VERTEX_LIGHTS"},
                                                  {kFog, "FOG"},
-                                                 {64, "ADD_LIGHT"}};
+                                                 {64, "ADD_LIGHT"},
+                                                 {kShadowMap, "SHADOW_MAP"}};
     for (const auto& [bit, name] : names)
         if (key & bit) defines += std::string("#define ") + name + "\n";
     const std::string vertex = litSource(kLitVertex);
@@ -487,6 +541,10 @@ void GlRenderer::useVariant(int key) {
     glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform1f(m_lit->uniform("uFogDensity"), l.fogDensity);
     glUniform1i(m_lit->uniform("uMainTex"), 0);
+    if (key & kShadowMap) {
+        glUniformMatrix4fv(m_lit->uniform("uShadowLookup"), 1, GL_FALSE, glm::value_ptr(m_shadowFit.lookup));
+        glUniform1i(m_lit->uniform("uShadowMap"), kShadowMapUnit);
+    }
 }
 
 namespace {
@@ -499,42 +557,51 @@ struct WarmDraw {
     auto operator<=>(const WarmDraw&) const = default;
 };
 
+/// What a scene's frames add to every material's variants.
+struct WarmFeatures {
+    bool fog = false;
+    bool shadowMap = false;
+};
+
 // Every variant a material can be drawn with, and the blending it is drawn under.
-void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<WarmDraw>& out) {
+void variantsOf(const Material& mat, bool pixelLights, WarmFeatures f, std::vector<WarmDraw>& out) {
     const int textured = mat.mainTexture ? kTextured : 0;
     const bool repeat = mat.mainTexture && mat.mainTexture->repeat;
-    const int fogged = fog ? kFog : 0;
+    const int fogged = f.fog ? kFog : 0;
     const GLenum blend = mat.transparent || mat.color.a < 1.0f ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO;
     if (mat.unlit) {
         out.push_back({kUnlit | textured, blend, repeat});
         return;
     }
     const int base = (mat.glossiness > kMinGloss ? kGlossy : 0) | fogged | textured;
-    out.push_back({base, blend, repeat});
-    out.push_back({base | kVertexLights, blend, repeat});
-    if (!pixelLights) return;
-    out.push_back({base | kPixelLights, blend, repeat});
-    out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
+    // The sun's shadows go at dusk: a scene drawn with the map needs the variants without it too.
+    for (int shadow : {0, int{kShadowMap}}) {
+        if (shadow && !f.shadowMap) break;
+        out.push_back({base | shadow, blend, repeat});
+        out.push_back({base | shadow | kVertexLights, blend, repeat});
+        if (pixelLights) out.push_back({base | shadow | kPixelLights, blend, repeat});
+    }
+    if (pixelLights) out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
 
 // An overlay is drawn only once it has a picture and always blended: warm it up as such, so
 // the frame a car turns dirty does not stall.
-void overlayVariants(const Material& overlay, bool fog, std::vector<WarmDraw>& out) {
+void overlayVariants(const Material& overlay, WarmFeatures f, std::vector<WarmDraw>& out) {
     static const auto kAnyPicture = std::make_shared<Texture>();
     Material drawn = overlay;
     if (!drawn.mainTexture) drawn.mainTexture = kAnyPicture;
     drawn.transparent = true;
-    variantsOf(drawn, false, fog, out);
+    variantsOf(drawn, false, f, out);
 }
 
-void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) {
+void collectVariants(const GameObject& o, WarmFeatures f, std::vector<WarmDraw>& out) {
     for (const auto& c : o.components())
         if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             for (const auto& m : r->materials)
-                if (m) variantsOf(*m, r->pixelLights, fog, out);
-            if (r->overlay) overlayVariants(*r->overlay, fog, out);
+                if (m) variantsOf(*m, r->pixelLights, f, out);
+            if (r->overlay) overlayVariants(*r->overlay, f, out);
         }
-    for (const GameObject* child : o.children()) collectVariants(*child, fog, out);
+    for (const GameObject* child : o.children()) collectVariants(*child, f, out);
 }
 
 }  // namespace
@@ -543,8 +610,10 @@ void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) 
 // included, and draws each once where nothing shows: a software rasteriser compiles its code
 // for a program on the first draw, which would otherwise stall a frame of play.
 void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
+    const bool withMap = m_quality.shadows == ShadowQuality::Map && shadowMap();
     std::vector<WarmDraw> wanted;
-    for (const GameObject* root : scene.roots()) collectVariants(*root, lighting.fogDensity > 0.0f, wanted);
+    for (const GameObject* root : scene.roots())
+        collectVariants(*root, {lighting.fogDensity > 0.0f, withMap}, wanted);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (!m_warmTextures[0]) {
@@ -568,11 +637,14 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
+    // The rasteriser's code depends on the sampler's state too: the real map, compared.
+    if (withMap) bindShadowMap(true);
     for (const WarmDraw& w : wanted) {
         const GLuint texture =
             !(w.key & kTextured) ? m_cache.texture(nullptr) : m_warmTextures[w.repeat ? 1 : 0];
         warmUpDraw(w.key, texture, w.blend);
     }
+    if (withMap) bindShadowMap(false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -755,6 +827,9 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     // A component that sets its own projection (a mirror) needs the picture's shape first.
     cam.aspect = static_cast<float>(vpSize.x) / static_cast<float>(vpSize.y);
     cameraHooks(cam, [](Component& c) { c.onPreCull(); });
+    // Before the camera's clear, which a software rasteriser keeps for its first draw only while
+    // no other framebuffer comes between them.
+    if (prepareShadowMap(cam, lighting)) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
     glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
     // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
@@ -774,6 +849,35 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     cameraHooks(cam, [](Component& c) { c.onPostRender(); });
     glDisable(GL_SCISSOR_TEST);
     ++m_stats.cameras;
+}
+
+bool GlRenderer::prepareShadowMap(const Camera& cam, const Lighting& lighting) {
+    m_shadowMapLive = false;
+    // Mirrors and the map look at what the main view's map does not cover.
+    if (m_quality.shadows != ShadowQuality::Map || cam.targetTexture || cam.orthographic ||
+        sunShare(lighting) < kFaintestSun)
+        return false;
+    if (!shadowMap()) return false;
+    const GameObject& o = cam.gameObject();
+    const glm::vec3 eye = o.position();
+    const auto planes = frustumPlanes(cam.projectionMatrix(cam.aspect) * cam.viewMatrix());
+    float reach = kShadowMapNearest;
+    for (const ShadowCaster& c : m_casters)
+        if (throwsMappedShadow(c) && sphereVisible(planes, c.center, c.radius))
+            reach = std::max(reach, glm::distance(eye, c.center) + c.radius);
+    const float range = std::min(kShadowMapRange, std::ceil(reach / kShadowMapStep) * kShadowMapStep);
+    m_shadowFit = fitShadowMap(eye, o.forward(), glm::radians(cam.fieldOfView), cam.aspect, range,
+                               lighting.sunDirection, m_shadowMap->size());
+    m_shadowMap->render(m_casters, m_shadowFit, lighting.sunDirection);
+    m_stats.triangles += m_shadowMap->triangles();
+    m_shadowMapLive = true;
+    return true;
+}
+
+ShadowMap* GlRenderer::shadowMap() {
+    // Made when first asked for: the lower qualities never pay its memory.
+    if (!m_shadowMap) m_shadowMap = std::make_unique<ShadowMap>(m_gles, m_programs, kShadowMapSize);
+    return m_shadowMap->error().empty() ? m_shadowMap.get() : nullptr;
 }
 
 bool GlRenderer::chooseLights(const Item& item) {
@@ -876,6 +980,7 @@ int GlRenderer::chooseVariant(const Item& item, std::size_t submesh, const Mater
     }
     if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
     if (mat.glossiness > kMinGloss) key |= kGlossy;
+    if (m_shadowMapLive) key |= kShadowMap;
     return key | fog | textured;
 }
 
@@ -965,6 +1070,8 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     drawSeeThrough(late);
     drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
     glBindVertexArray(0);
+    // Unbound before the next frame draws into it.
+    if (m_shadowMapLive) bindShadowMap(false);
 }
 
 void GlRenderer::drawSky(const Camera& cam) {
@@ -981,17 +1088,14 @@ void GlRenderer::drawSky(const Camera& cam) {
 void GlRenderer::drawShadows(const Camera& cam) {
     // Mirrors and the map are small and glanced at: their pixels go to the main view.
     if (cam.targetTexture) return;
-    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
     const Lighting& l = m_camera.lighting;
-    const float sun = luminance(l.sunColor);
-    const float sunShare = sun / std::max(sun + luminance(l.ambient), 1e-4f);
     // A shadow reaches no further from its caster than a low sun stretches it.
     m_visibleCasters.clear();
     for (const ShadowCaster& c : m_casters)
         if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= m_fogHides &&
             sphereVisible(m_planes, c.center, c.radius * kShadowReach))
             m_visibleCasters.push_back(c);
-    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
+    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare(l),
                     m_quality.shadows);
     m_stats.triangles += m_shadows->triangles();
     m_lit = nullptr;
@@ -1015,6 +1119,13 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
                                             : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;
     m_lit = nullptr;
+    bindShadowMap(m_shadowMapLive);
+}
+
+void GlRenderer::bindShadowMap(bool on) {
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, on ? m_shadowMap->texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::sortVisible() {

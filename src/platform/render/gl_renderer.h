@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_shadow_map.h"
 #include "platform/render/gl_shadows.h"
 #include "platform/render/gl_sky.h"
 #include "platform/render/gpu_cache.h"
@@ -78,7 +79,11 @@ class GlRenderer {
     /// What the last frame drew.
     const RenderStats& stats() const { return m_stats; }
     /// What frames spend on shadows (anti-aliasing and the render scale belong to the window and view).
-    void setQuality(const RenderQuality& quality) { m_quality = quality; }
+    void setQuality(const RenderQuality& quality) {
+        // Another kind of shadow takes other programs: build them before the next frame draws.
+        if (quality.shadows != m_quality.shadows) m_warmScene = nullptr;
+        m_quality = quality;
+    }
     /// The quality frames are drawn at.
     const RenderQuality& quality() const { return m_quality; }
 
@@ -121,6 +126,11 @@ class GlRenderer {
     std::vector<SeeThrough> drawOpaque();
     void drawSeeThrough(std::vector<SeeThrough>& late);
     void drawSky(const Camera& camera);
+    /// Draws the sun's depth map for a screen camera when the quality asks for it; true if drawn
+    /// (its framebuffer is bound then).
+    bool prepareShadowMap(const Camera& camera, const Lighting& lighting);
+    ShadowMap* shadowMap();
+    void bindShadowMap(bool on);
     void drawShadows(const Camera& camera);
     static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
@@ -181,6 +191,9 @@ class GlRenderer {
     RenderQuality m_quality;
     std::unique_ptr<ShadowPass> m_shadows;
     std::unique_ptr<SkyDome> m_sky;
+    std::unique_ptr<ShadowMap> m_shadowMap;
+    ShadowFit m_shadowFit;
+    bool m_shadowMapLive = false;  // the camera being drawn looks its shadows up in the map
     std::vector<ShadowCaster> m_casters;
     std::vector<ShadowCaster> m_visibleCasters;  // those whose shadow may be in the camera's view
 };

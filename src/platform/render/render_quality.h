@@ -10,6 +10,7 @@ enum class ShadowQuality {
     Off,
     Contact,    ///< a soft dark patch under each small object (cars, trees)
     Projected,  ///< the contact patches and every caster flattened onto its ground along the sun
+    Map,        ///< the contact patches and a depth map from the sun over the near view: shadows on anything
 };
 
 /// What the renderer spends on a frame: one struct an options panel or a flag sets.
@@ -24,8 +25,8 @@ struct RenderQuality {
     static RenderQuality low() { return {ShadowQuality::Contact, 0, 0.75f}; }
     /// What the game starts with: holds 60 fps on two cores of a software rasteriser.
     static RenderQuality standard() { return {}; }
-    /// Smooth edges on top of the default.
-    static RenderQuality high() { return {ShadowQuality::Projected, 4, 1.0f}; }
+    /// Smooth edges and shadows that fall on anything, cars and walls too, on top of the default.
+    static RenderQuality high() { return {ShadowQuality::Map, 4, 1.0f}; }
     /// The presets by number, as the options panel saves them: 0 low, 1 default, 2 high (any
     /// other number: the default).
     static RenderQuality level(int n) { return n == 0 ? low() : n == 2 ? high() : standard(); }
