@@ -4,7 +4,8 @@
 // The gameplay scene drives the first car down the road with the throttle held.
 //
 //   build/bench/render/render_bench [--scene demo|night|empty] [--frames N] [--gles] [--size WxH]
-//       [--render-scale F] [--quality low|default|high] [--screenshot FILE]
+//       [--render-scale F] [--quality low|default|high] [--anti-aliasing off|post|msaa4]
+//       [--screenshot FILE]
 //   build/bench/render/render_bench_game --scene garage|gameplay|gameplay-night ...   (the game's own
 //       scenes; gameplay at noon, gameplay-night at midnight with the headlights on the road)
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,18 @@
 #include "world/time_controller.h"
 #endif
 
-#ifdef GD_BENCH_GAME_SCENES
 namespace {
+#ifdef GD_BENCH_GAME_SCENES
 constexpr int kBenchCar = 5;
-}
 #endif
+
+std::optional<gd::AntiAliasing> antiAliasingNamed(const std::string& name) {
+    if (name == "off") return gd::AntiAliasing::Off;
+    if (name == "post") return gd::AntiAliasing::Post;
+    if (name == "msaa4") return gd::AntiAliasing::Msaa4;
+    return std::nullopt;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string sceneName = "demo";
@@ -47,6 +56,7 @@ int main(int argc, char** argv) {
     glm::ivec2 size{1280, 720};
     float scale = 1.0f;
     gd::RenderQuality quality;
+    std::optional<gd::AntiAliasing> aa;  // over the quality's, wherever on the line
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc)
@@ -62,15 +72,19 @@ int main(int argc, char** argv) {
         else if (a == "--quality" && i + 1 < argc && gd::RenderQuality::named(argv[i + 1])) {
             quality = *gd::RenderQuality::named(argv[++i]);
             scale = quality.renderScale;
-        } else if (a == "--gles")
+        } else if (a == "--anti-aliasing" && i + 1 < argc && antiAliasingNamed(argv[i + 1]))
+            aa = antiAliasingNamed(argv[++i]);
+        else if (a == "--gles")
             gles = true;
         else {
             std::cerr << "usage: render_bench [--scene demo|night|garage|gameplay|gameplay-night] [--frames "
                          "N] [--gles] "
-                         "[--size WxH] [--render-scale F] [--quality low|default|high] [--screenshot FILE]\n";
+                         "[--size WxH] [--render-scale F] [--quality low|default|high] [--anti-aliasing "
+                         "off|post|msaa4] [--screenshot FILE]\n";
             return 2;
         }
     }
+    if (aa) quality.antiAliasing = *aa;
     // The figure we quote is for two rasteriser threads, as a small CI machine has.
     setenv("LP_NUM_THREADS", "2", 0);
     gd::test::XvfbServer xvfb;
@@ -88,6 +102,8 @@ int main(int argc, char** argv) {
     engine.setAds(&ads);
     // A fresh save selects no car; the figure is for a drive.
     store->SetInt("carsel", kBenchCar);
+    // A returning player's drive: the first drive's tutorial card is tapped away once and for all.
+    store->SetInt("Tutorial_int", 1);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
 #endif
@@ -112,7 +128,6 @@ int main(int argc, char** argv) {
     }
 
     gd::GlWindowOptions wo;
-    wo.samples = quality.antiAliasing;
     wo.size = size;
     wo.gles = gles;
     wo.resizable = false;
@@ -178,13 +193,20 @@ int main(int argc, char** argv) {
     double sum = 0.0;
     for (double t : ms) sum += t;
     const auto& st = view.stats();
-    std::printf("render_bench: scene=%s %s %dx%d render scale %.2f LP_NUM_THREADS=%s frames=%d\n",
-                sceneName.c_str(), window->description().c_str(), view.size().x, view.size().y,
-                view.renderScale(), std::getenv("LP_NUM_THREADS"), frames);
+    const char* const aaNames[] = {"off", "post", "msaa4"};
+    std::printf(
+        "render_bench: scene=%s %s %dx%d render scale %.2f anti-aliasing %s LP_NUM_THREADS=%s "
+        "frames=%d\n",
+        sceneName.c_str(), window->description().c_str(), view.size().x, view.size().y, view.renderScale(),
+        aaNames[static_cast<int>(quality.antiAliasing)], std::getenv("LP_NUM_THREADS"), frames);
     std::printf("render_bench: triangles drawn=%zu draws=%d culled=%d cameras=%d\n", st.triangles,
                 st.drawCalls, st.culled, st.cameras);
-    std::printf("render_bench: frame time median=%.2f ms mean=%.2f ms p95=%.2f ms p99=%.2f ms max=%.2f ms\n",
-                pct(0.5), sum / ms.size(), pct(0.95), pct(0.99), sorted.back());
+    // The fastest frame is the least disturbed by other work on a shared machine: the figure to
+    // compare two builds by when the medians wander.
+    std::printf(
+        "render_bench: frame time median=%.2f ms mean=%.2f ms p95=%.2f ms p99=%.2f ms max=%.2f ms "
+        "min=%.2f ms\n",
+        pct(0.5), sum / ms.size(), pct(0.95), pct(0.99), sorted.back(), sorted.front());
     std::printf("render_bench: first frame=%.2f ms, worst frame after it=%.2f ms\n", firstFrame, worstLater);
 #ifdef GD_BENCH_GAME_SCENES
     if (auto* car = engine.activeScene()->find("Vehicle" + std::to_string(kBenchCar)))

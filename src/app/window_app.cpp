@@ -10,6 +10,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -44,6 +45,7 @@ const char* const kWindowUsage =
     "  --gles               draw through OpenGL ES 3 (as on Android)\n"
     "  --render-scale F     draw the 3D view at F (0.5..1) of the window's resolution\n"
     "  --quality Q          low, default or high: shadows, smooth edges and the 3D resolution\n"
+    "  --frame-report       at the end, print the frame times of the run (mean, median, p95)\n"
     "  --dev                developer aids: frame statistics (F3) shown, and space saves\n"
     "                       screenshot-N.png beside the F12 screenshots\n";
 
@@ -72,6 +74,13 @@ std::optional<glm::ivec2> parseWindowSize(std::string_view text) {
 
 }  // namespace
 
+RenderQuality startingQuality(const WindowAppOptions& options, int savedLevel) {
+    RenderQuality q = options.qualityGiven ? options.quality : RenderQuality::level(savedLevel);
+    // An explicit --render-scale holds over either, whichever flag came first.
+    if (options.renderScale) q.renderScale = *options.renderScale;
+    return q;
+}
+
 int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::string& error) {
     const std::string a = argv[i];
     if (a == "--windowed") {
@@ -82,6 +91,8 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
         o.dev = true;
     } else if (a == "--gles") {
         o.gles = true;
+    } else if (a == "--frame-report") {
+        o.frameReport = true;
     } else if (a == "--run-in-background") {
         o.pauseOnFocusLoss = false;
     } else if (a == "--render-scale") {
@@ -101,7 +112,6 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
         }
         o.quality = *q;
         o.qualityGiven = true;
-        o.renderScale = q->renderScale;
         ++i;
     } else if (a == "--size") {
         const std::optional<glm::ivec2> size = i + 1 < argc ? parseWindowSize(argv[i + 1]) : std::nullopt;
@@ -137,6 +147,26 @@ ImmediateGui::Command frameStatsLine(const std::deque<double>& frameTimes, const
     dev.fontSize = 16.0f;
     dev.background = {0.0f, 0.0f, 0.0f, 0.6f};
     return {{6.0f, 6.0f, 560.0f, 24.0f}, line, dev};
+}
+
+// The whole run's work per frame (the sleep to the frame rate left out), after the first frames,
+// which load the scene and build its shaders.
+std::string frameReport(std::vector<double> seconds) {
+    constexpr std::size_t kSettling = 60;
+    if (seconds.size() <= kSettling) return "frame report: too few frames\n";
+    seconds.erase(seconds.begin(), seconds.begin() + kSettling);
+    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / seconds.size();
+    std::sort(seconds.begin(), seconds.end());
+    const auto at = [&](double share) {
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(share * seconds.size()))] *
+               1000.0;
+    };
+    char line[256];
+    std::snprintf(
+        line, sizeof(line),
+        "frame report: %zu frames, mean %.2f ms, median %.2f ms, p95 %.2f ms, p99 %.2f ms, worst %.2f ms\n",
+        seconds.size(), mean * 1000.0, at(0.5), at(0.95), at(0.99), seconds.back() * 1000.0);
+    return line;
 }
 
 // The controls panel (F1), centred on a window of `window` pixels: a title, then a row a control,
@@ -199,19 +229,14 @@ class WindowApp {
     }
 
     int run() {
-        // The player's choice from the options panel, unless the command line names one; the
-        // window's anti-aliasing is fixed when it opens, so a change of it waits for the next run.
-        if (!m_options.qualityGiven) {
-            m_options.quality = RenderQuality::level(m_store.GetInt(kQualityKey, kDefaultQualityLevel));
-            m_options.renderScale = m_options.quality.renderScale;
-        }
+        // The player's choice from the options panel, unless the command line names one.
+        m_options.quality = startingQuality(m_options, m_store.GetInt(kQualityKey, kDefaultQualityLevel));
         m_engine.shared<RenderQuality>() = m_options.quality;
         m_applied = m_options.quality;
         GlWindowOptions w;
         w.size = m_options.size;
         w.fullscreen = m_options.fullscreen;
         w.gles = m_options.gles;
-        w.samples = m_options.quality.antiAliasing;
         std::string error;
         m_window = GlWindow::open(w, error);
         if (!m_window) {
@@ -224,10 +249,11 @@ class WindowApp {
             m_err << "garage-drive: " << m_view->error() << "\n";
             return 2;
         }
-        m_view->setRenderScale(m_options.renderScale);
+        m_view->setRenderScale(m_options.quality.renderScale);
         m_view->renderer().setQuality(m_options.quality);
-        // Play draws straight to the window; a script may ask for a picture between frames.
-        m_view->setKeepFrame(!m_options.script.empty());
+        // Play draws straight to the window; a script may ask for a picture between frames, and
+        // one that takes none draws as play does (so its frame times are play's).
+        m_view->setKeepFrame(m_options.scriptText.find("screenshot") != std::string::npos);
         if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";
         SDL_StopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
@@ -243,6 +269,7 @@ class WindowApp {
         m_audio.open(m_engine);
         const int code = m_options.script.empty() ? play() : playScript();
         m_audio.close();
+        if (m_options.frameReport) m_out << frameReport(m_allFrameTimes);
         return code;
     }
 
@@ -357,6 +384,7 @@ class WindowApp {
     }
 
     void noteFrameTime(double seconds) {
+        if (m_options.frameReport) m_allFrameTimes.push_back(seconds);
         m_frameTimes.push_back(seconds);
         if (m_frameTimes.size() > 120) m_frameTimes.pop_front();
     }
@@ -489,7 +517,8 @@ class WindowApp {
         }
     }
 
-    // A choice made on the options panel shows from the next frame (shadows, 3D resolution).
+    // A choice made on the options panel shows from the next frame (shadows, smooth edges, 3D
+    // resolution).
     void followQuality() {
         const RenderQuality& wanted = m_engine.shared<RenderQuality>();
         if (wanted == m_applied) return;
@@ -537,6 +566,7 @@ class WindowApp {
     std::unique_ptr<GameView> m_view;
     UiInput m_input;
     std::deque<double> m_frameTimes;
+    std::vector<double> m_allFrameTimes;  // with --frame-report
     std::string m_devShot;
     bool m_quit = false;
     bool m_focused = true;

@@ -20,12 +20,12 @@ constexpr float kTurboFull = 30.0f;
 constexpr float kNosFull = 100.0f;
 constexpr float kHeatFull = 110.0f;
 
-// Positive angles turn clockwise, as a needle sweeps up its scale.
+// Positive angles turn clockwise from the needle's rest, as a needle sweeps up its scale.
 void turn(const ObjectRef& needle, float degrees) {
     GameObject* o = needle.get();
     if (!o) return;
     if (auto* rect = o->getComponent<UiRect>()) {
-        rect->rotationDegrees = -degrees;
+        rect->rotationDegrees = kNeedleRestDegrees - degrees;
         return;
     }
     glm::vec3 euler = glm::eulerAngles(o->transform().localRotation);

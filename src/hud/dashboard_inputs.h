@@ -10,6 +10,11 @@
 
 namespace gd {
 
+/// A screen needle's picture points straight up; at rest it points at its dial's scale start, this
+/// many degrees anticlockwise from the top, and its value turns it clockwise from there. (A needle
+/// only as wide as itself, not a dial-sized square, is what keeps the dashboard's pixels cheap.)
+constexpr float kNeedleRestDegrees = 135.0f;
+
 /// Copies the player's car's state every frame into plain values for the dashboard's texts, turns
 /// the gauge needles and sets the fuel bar. Every scene reference is optional.
 class DashboardInputs final : public ComponentT<DashboardInputs> {

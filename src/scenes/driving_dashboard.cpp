@@ -24,7 +24,13 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Every dial's scale starts at the lower left, 135 degrees before the top, and runs clockwise:
 // a needle turned by its value in degrees then points at that value on the scale.
-constexpr float kScaleStart = -135.0f;
+constexpr float kScaleStart = -kNeedleRestDegrees;
+// A needle's extent in dial radii: its hub, its tail behind the hub and its tip, and the
+// picture's pixels per radius.
+constexpr float kNeedleHalfWidth = 0.09f;
+constexpr float kNeedleTail = 0.16f;
+constexpr float kNeedleTip = 0.88f;
+constexpr float kNeedlePixelsPerRadius = 160.0f;
 
 constexpr float kBigDial = 290.0f;
 constexpr float kSmallDial = 84.0f;
@@ -69,19 +75,22 @@ std::shared_ptr<Texture> dialFace(const Scale& s) {
     });
 }
 
-// Painted pointing at the scale's start; the dashboard turns it clockwise from there.
+// Painted pointing straight up, hub at the pivot; the dashboard turns it to its scale.
 std::shared_ptr<Texture> dialNeedle() {
-    const float a = kScaleStart * kPi / 180.0f;
-    const glm::vec2 along(std::sin(a), std::cos(a));
-    return textures::paintRound(320, [&](glm::vec2 p) -> glm::vec4 {
+    const int w = static_cast<int>(2.0f * kNeedleHalfWidth * kNeedlePixelsPerRadius);
+    const int h = static_cast<int>((kNeedleTail + kNeedleTip) * kNeedlePixelsPerRadius);
+    auto t = textures::paint(w, h, [&](int x, int y) -> glm::vec4 {
+        // The pixel's centre in dial radii from the hub, y up.
+        const glm::vec2 p((static_cast<float>(x) + 0.5f) / kNeedlePixelsPerRadius - kNeedleHalfWidth,
+                          kNeedleTip - (static_cast<float>(y) + 0.5f) / kNeedlePixelsPerRadius);
         const float r = glm::length(p);
         if (r < 0.08f) return r < 0.05f ? glm::vec4(0.15f, 0.15f, 0.17f, 1) : glm::vec4(0.7f, 0.7f, 0.72f, 1);
-        const float t = glm::dot(p, along);
-        const float across = std::fabs(p.x * along.y - p.y * along.x);
-        if (t > -0.15f && t < 0.86f && across < 0.032f * (1.0f - 0.6f * std::max(t, 0.0f)))
+        if (p.y > -0.15f && p.y < 0.86f && std::fabs(p.x) < 0.032f * (1.0f - 0.6f * std::max(p.y, 0.0f)))
             return {1.0f, 0.32f, 0.08f, 1.0f};
         return glm::vec4(0.0f);
     });
+    t->repeat = false;
+    return t;
 }
 
 // A turn arrow pointing left (or right): the dashboard tints it.
@@ -140,7 +149,15 @@ GameObject& dial(Scene& scene, GameObject& parent, const std::string& name, cons
                   {{0.5f, 0.5f}, radius * glm::vec2(std::sin(a), std::cos(a)), {60, 34}}, numbers[i],
                   place.size.x * 0.082f);
     }
-    return picture(scene, d, name + "Needle", {{0.5f, 0.5f}, {0, 0}, place.size}, "DialNeedle");
+    const float r = place.size.x * 0.5f;
+    GameObject& needle = picture(
+        scene, d, name + "Needle",
+        {{0.5f, 0.5f}, {0, 0}, {2.0f * kNeedleHalfWidth * r, (kNeedleTail + kNeedleTip) * r}}, "DialNeedle");
+    // It turns about its hub, which sits on the dial's centre.
+    UiRect& rect = *needle.getComponent<UiRect>();
+    rect.pivot = {0.5f, kNeedleTail / (kNeedleTail + kNeedleTip)};
+    rect.rotationDegrees = kNeedleRestDegrees;
+    return needle;
 }
 
 Ref<Label> labelRef(GameObject& o) { return Ref<Label>(o.getComponent<Label>()); }

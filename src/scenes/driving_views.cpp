@@ -24,8 +24,14 @@ constexpr glm::vec2 kMinimapAt{-175.0f, -225.0f};
 constexpr float kMinimapSize = 210.0f;
 constexpr float kMinimapBorder = 6.0f;
 constexpr int kMapPixels = 256;
-constexpr float kMapHeight = 120.0f;       // above every building, under the far plane
-constexpr float kMapHalfSpan = 70.0f;      // metres from the map's centre to its edge
+constexpr float kMapHeight = 120.0f;   // above every building, under the far plane
+constexpr float kMapHalfSpan = 70.0f;  // metres from the map's centre to its edge
+// Every other frame: at full speed the map moves under a pixel a frame, so the picture looks as
+// smooth at 30 a second and the saved half of a second view goes to the road.
+constexpr int kMapDrawEvery = 2;
+// The car's own parts, posts and lamps, each a draw of its own, would not show at 0.5 m a pixel
+// under the car's arrow: the map leaves out what is smaller than this radius (metres).
+constexpr float kMapSmallestDrawn = 3.0f;
 constexpr float kMapHeightDamping = 4.0f;  // per second: the map follows a jump or a ramp softly
 constexpr glm::vec2 kIconSize{56.0f, 56.0f};
 // The stopped notice moves left of the minimap, which took its place.
@@ -82,6 +88,8 @@ void addMinimap(Scene& scene) {
     cam.farClip = kMapHeight * 2.0f;
     cam.targetTexture = texture;
     cam.targetSize = {kMapPixels, kMapPixels};
+    cam.drawEvery = kMapDrawEvery;
+    cam.smallestDrawn = kMapSmallestDrawn;
     auto& gps = camObj.addComponent<FollowGPS>();
     gps.distance = 0.0f;  // the car at the map's centre, under its arrow
     gps.height = kMapHeight;

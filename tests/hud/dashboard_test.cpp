@@ -56,12 +56,13 @@ TEST(Dashboard, SpeedAndGearTexts) {
         d.g.frames(1);
         EXPECT_EQ(d.text("KMHLabel"), c.label);
         EXPECT_EQ(d.speedText(), c.world);
-        EXPECT_NEAR(d.rotation("SpeedDialNeedle"), -c.needle, 1e-3f) << "clockwise by the shown value";
+        EXPECT_NEAR(d.rotation("SpeedDialNeedle"), kNeedleRestDegrees - c.needle, 1e-3f)
+            << "clockwise from rest by the shown value";
     }
     d.car().engineRPM = 2800.4f;
     d.g.frames(1);
     EXPECT_EQ(d.text("RPMLabel"), "2800");
-    EXPECT_NEAR(d.rotation("RPMDialNeedle"), -2800.4f / 28.0f, 1e-3f);
+    EXPECT_NEAR(d.rotation("RPMDialNeedle"), kNeedleRestDegrees - 2800.4f / 28.0f, 1e-3f);
 
     struct GearCase {
         bool neutral, changing;

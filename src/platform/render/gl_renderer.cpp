@@ -106,9 +106,19 @@ uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDirCone[8];
 uniform float uLightFalloff[8];
+// Per pixel the lamp count is built into the variant: a loop the compiler unrolls reads each
+// lamp's uniforms directly, where one bounded by a uniform has a software rasteriser fetch them
+// lane by lane, for every pixel.
+#if defined(PIXEL_LIGHTS) && defined(TWO_LAMPS)
+#define LAMP_COUNT 2
+#elif defined(PIXEL_LIGHTS)
+#define LAMP_COUNT 1
+#else
+#define LAMP_COUNT uLightCount
+#endif
 vec3 lamps(vec3 world, vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LAMP_COUNT; ++i) {
         vec3 d = uLightPosRange[i].xyz - world;
         float range = uLightPosRange[i].w;
         float len2 = dot(d, d);
@@ -252,7 +262,8 @@ enum Variant : int {
     kVertexLights = 16,
     kFog = 32,
     kAddLight = 64 | kPixelLights,
-    kShadowMap = 128,
+    kTwoLamps = 128,  // with kPixelLights: two lamps shaded per pixel, not one
+    kShadowMap = 256,
 };
 
 // Light gains of the linear model (see linearLighting).
@@ -270,9 +281,16 @@ constexpr int kShadowMapUnit = 1;
 constexpr float kShadowMapRange = 50.0f;
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
+// Shadows are drawn only this far from the eye (metres): beyond it a shadow is a few pixels,
+// each flattened caster costs a draw, and on a software rasteriser they came to 1.5 ms a frame.
+constexpr float kShadowDistance = 150.0f;
 // Past this many fog densities of distance the haze lets less than 1/255 of a surface through
 // (sqrt(ln 255) for the squared exponential fog): what stands further away is not drawn at all.
 constexpr float kFogOpaque = 2.354f;
+// A software rasteriser starts on a view's pixels only when its draws are flushed: handing it
+// the opaque draws in parts lets its threads shade the first ones while the rest are still being
+// sent. (On a tiling GPU a flush mid-view would cost a store and a reload of every tile.)
+constexpr int kSoftwareFlushDraws = 48;
 // Below this glossiness the highlight is too faint to see and not worth its shading cost.
 constexpr float kMinGloss = 0.15f;
 // Lamps of less reach than this (metres) do not light big receivers.
@@ -282,7 +300,7 @@ constexpr int kMaxAddedLights = 6;
 // A lamp lighting more of the screen than this is shaded in the base pass instead...
 constexpr float kAddedLightScreenShare = 0.15f;
 // ...where per-pixel loops are dear: the nearest few only.
-constexpr int kMaxWideLights = 2;
+constexpr int kMaxWideLights = 2;  // the shader's TWO_LAMPS
 
 // The lit sources with their shared pieces put in.
 std::string litSource(const char* body) {
@@ -490,6 +508,10 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    m_software =
+        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
 }
 
 GlRenderer::~GlRenderer() {
@@ -509,6 +531,7 @@ GlProgram* GlRenderer::variant(int key) {
                                                  {kVertexLights, "VERTEX_LIGHTS"},
                                                  {kFog, "FOG"},
                                                  {64, "ADD_LIGHT"},
+                                                 {kTwoLamps, "TWO_LAMPS"},
                                                  {kShadowMap, "SHADOW_MAP"}};
     for (const auto& [bit, name] : names)
         if (key & bit) defines += std::string("#define ") + name + "\n";
@@ -579,7 +602,9 @@ void variantsOf(const Material& mat, bool pixelLights, WarmFeatures f, std::vect
         if (shadow && !f.shadowMap) break;
         out.push_back({base | shadow, blend, repeat});
         out.push_back({base | shadow | kVertexLights, blend, repeat});
-        if (pixelLights) out.push_back({base | shadow | kPixelLights, blend, repeat});
+        if (!pixelLights) continue;
+        out.push_back({base | shadow | kPixelLights, blend, repeat});
+        out.push_back({base | shadow | kPixelLights | kTwoLamps, blend, repeat});
     }
     if (pixelLights) out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
@@ -692,11 +717,19 @@ void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size
 
     const std::vector<Camera*> cameras = cameraOrder(scene);
     clearScreen(cameras, framebuffer, size);
+    ++m_frame;
     for (Camera* cam : cameras)
-        if (cam->isActiveAndEnabled()) renderCamera(*cam, lighting, framebuffer, size);
+        if (cam->isActiveAndEnabled() && pictureDue(*cam)) renderCamera(*cam, lighting, framebuffer, size);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
     glFrontFace(GL_CW);
+}
+
+bool GlRenderer::pictureDue(const Camera& cam) const {
+    // A target without a picture yet is drawn at once, whatever its turn.
+    if (!cam.targetTexture || cam.drawEvery <= 1 || !m_cache.hasTarget(cam.targetTexture, cam.targetSize))
+        return true;
+    return m_frame % static_cast<std::uint64_t>(cam.drawEvery) == 0;
 }
 
 void GlRenderer::gatherMeshes(Scene& scene) {
@@ -976,6 +1009,7 @@ int GlRenderer::chooseVariant(const Item& item, std::size_t submesh, const Mater
         } else {
             setAsideSmallLights(item, submesh, mat);
             if (!m_chosen.empty()) key |= kPixelLights;
+            if (m_chosen.size() == 2) key |= kTwoLamps;
         }
     }
     if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
@@ -1091,8 +1125,9 @@ void GlRenderer::drawShadows(const Camera& cam) {
     const Lighting& l = m_camera.lighting;
     // A shadow reaches no further from its caster than a low sun stretches it.
     m_visibleCasters.clear();
+    const float reach = std::min(m_fogHides, kShadowDistance);
     for (const ShadowCaster& c : m_casters)
-        if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= m_fogHides &&
+        if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= reach &&
             sphereVisible(m_planes, c.center, c.radius * kShadowReach))
             m_visibleCasters.push_back(c);
     m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare(l),
@@ -1115,6 +1150,7 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
     m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting, linearLighting(lighting)};
+    m_smallestDrawn = cam.smallestDrawn;
     m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
                                             : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;
@@ -1133,7 +1169,8 @@ void GlRenderer::sortVisible() {
     m_order.clear();
     for (const Item& item : m_items) {
         const float distance = glm::distance(m_camera.eye, item.center);
-        if (distance - item.radius > m_fogHides || !sphereVisible(m_planes, item.center, item.radius)) {
+        if (distance - item.radius > m_fogHides || item.radius < m_smallestDrawn ||
+            !sphereVisible(m_planes, item.center, item.radius)) {
             ++m_stats.culled;
             continue;
         }
@@ -1160,8 +1197,10 @@ std::vector<GlRenderer::SeeThrough> GlRenderer::drawOpaque() {
             const Material& mat = materialOf(item, s);
             if (mat.transparent || mat.color.a < 1.0f)
                 late.push_back({&item, s, &mat, itemDistance});
-            else
+            else {
                 drawItem(item, s, mat, item.twoSided);
+                if (m_software && m_stats.drawCalls % kSoftwareFlushDraws == 0) glFlush();
+            }
         }
         if (item.overlay) late.push_back({&item, kWholeMesh, item.overlay, itemDistance});
     }

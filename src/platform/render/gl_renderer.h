@@ -117,6 +117,8 @@ class GlRenderer {
     void gatherLights(Scene& scene);
     void clearScreen(const std::vector<Camera*>& cameras, GLuint framebuffer, glm::ivec2 size);
     void renderCamera(Camera& camera, const Lighting& lighting, GLuint framebuffer, glm::ivec2 size);
+    /// Whether the camera draws this frame (see Camera::drawEvery).
+    bool pictureDue(const Camera& camera) const;
     void warmUp(Scene& scene, const Lighting& lighting);
     void warmUpDraw(int key, GLuint texture, GLenum blend);
     void drawCamera(Camera& camera, const Lighting& lighting, glm::ivec4 viewport);
@@ -168,7 +170,10 @@ class GlRenderer {
     CameraUniforms m_camera;
     /// Beyond this distance from the eye the fog hides everything (infinity without fog).
     float m_fogHides = 0.0f;
-    GlProgram* m_lit = nullptr;  // the variant in use
+    float m_smallestDrawn = 0.0f;  // the camera's Camera::smallestDrawn
+    bool m_software = false;       // llvmpipe or softpipe: see kSoftwareFlushDraws
+    std::uint64_t m_frame = 0;     // frames drawn, for cameras that draw every few
+    GlProgram* m_lit = nullptr;    // the variant in use
     std::unique_ptr<GlProgram> m_flare;
     GLuint m_flareVao = 0;
     GLuint m_flareVbo = 0;

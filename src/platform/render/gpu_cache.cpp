@@ -204,6 +204,12 @@ const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Textu
     return e;
 }
 
+bool GpuCache::hasTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size) const {
+    const auto it = m_textures.find(t.get());
+    return it != m_textures.end() && it->second.source.lock() == t && it->second.framebuffer &&
+           it->second.size == glm::max(size, glm::ivec2(1));
+}
+
 void GpuCache::collect() {
     dropExpired(m_meshes, [](MeshEntry& e) { release(e); });
     dropExpired(m_textures, [](TextureEntry& e) { release(e); });

@@ -49,6 +49,8 @@ class GpuCache {
     GLuint texture(const std::shared_ptr<Texture>& t);
     /// The framebuffer a camera draws into for its target texture, (re)made at `size`.
     const TextureEntry& renderTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size);
+    /// Whether `t` is a camera's target that already holds a picture of `size`.
+    bool hasTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size) const;
     /// Frees the copies whose source is gone (once a frame).
     void collect();
     /// Entries held right now, for tests.

@@ -114,6 +114,12 @@ class Camera final : public ComponentT<Camera> {
     bool invertCulling = false;              ///< mirrored views flip the winding
     std::shared_ptr<Texture> targetTexture;  ///< render-to-texture (rear view, map)
     glm::ivec2 targetSize{512, 256};
+    /// A target camera draws its picture only every this many frames and shows the last one
+    /// between (a map that moves slowly need not cost a whole view each frame).
+    int drawEvery = 1;
+    /// Things whose bounds are smaller than this radius (metres) are left out of the picture
+    /// (a map shows the roads and the buildings, not the posts and the car's parts).
+    float smallestDrawn = 0.0f;
     /// Part of the screen drawn to: x, y, width, height as fractions, from the bottom-left.
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// With an Environment in the scene, clear to its sky colour (which follows the sun)

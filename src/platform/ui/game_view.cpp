@@ -17,83 +17,144 @@ GameView::GameView(GlWindow& window, const std::string& fontPath) : m_window(win
     m_programs = std::make_unique<ProgramCache>(cacheFolder());
     m_renderer = std::make_unique<GlRenderer>(*m_cache, m_text.get(), window.gles(), m_programs.get());
     m_ui = std::make_unique<UiRenderer>(*m_cache, *m_text, window.gles(), m_programs.get());
+    m_post = std::make_unique<PostAntiAliasing>(window.gles(), m_programs.get());
     if (!m_text->ok())
         m_error = m_text->error();
     else if (!m_renderer->ok())
         m_error = "the 3D shaders do not build: " + m_renderer->error();
     else if (!m_ui->ok())
         m_error = "the UI shaders do not build: " + m_ui->error();
-    glGenFramebuffers(1, &m_framebuffer);
-    glGenTextures(1, &m_color);
-    glGenRenderbuffers(1, &m_depth);
+    else if (!m_post->ok())
+        m_error = "the smoothing shader does not build: " + m_post->error();
     resize(window.drawableSize());
-}
-
-GameView::~GameView() {
-    if (m_sceneFramebuffer) {
-        glDeleteFramebuffers(1, &m_sceneFramebuffer);
-        glDeleteTextures(1, &m_sceneColor);
-        glDeleteRenderbuffers(1, &m_sceneDepth);
-    }
-    glDeleteFramebuffers(1, &m_framebuffer);
-    glDeleteTextures(1, &m_color);
-    glDeleteRenderbuffers(1, &m_depth);
 }
 
 namespace {
 
-// (Re)allocates a colour texture and a depth buffer of `size` and attaches them to `fb`.
-void sizeTarget(GLuint fb, GLuint color, GLuint depth, glm::ivec2 size, GLint filter) {
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+// Copies `from` (all of it) into `rect` of `to` (x, y, width, height from the bottom-left).
+void blit(GLuint from, glm::ivec2 size, GLuint to, glm::ivec4 rect, GLenum filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, size.x, size.y, rect.x, rect.y, rect.x + rect.z, rect.y + rect.w,
+                      GL_COLOR_BUFFER_BIT, filter);
 }
+
+constexpr int kMsaaSamples = 4;
 
 }  // namespace
 
-void GameView::resize(glm::ivec2 size) {
-    size = glm::max(size, glm::ivec2(1));
-    if (size == m_size) return;
-    m_size = size;
-    sizeTarget(m_framebuffer, m_color, m_depth, size, GL_NEAREST);
+void GameView::release(Offscreen& t, bool multisampled) {
+    if (!t.framebuffer) return;
+    glDeleteFramebuffers(1, &t.framebuffer);
+    if (multisampled)
+        glDeleteRenderbuffers(1, &t.color);
+    else
+        glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
 }
 
-void GameView::sizeSceneTarget(glm::ivec2 size) {
-    if (!m_sceneFramebuffer) {
-        glGenFramebuffers(1, &m_sceneFramebuffer);
-        glGenTextures(1, &m_sceneColor);
-        glGenRenderbuffers(1, &m_sceneDepth);
+void GameView::sizeTexture(Offscreen& t, glm::ivec2 size) {
+    if (t.size == size) return;
+    t.size = size;
+    if (!t.framebuffer) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
     }
-    if (size == m_sceneSize) return;
-    m_sceneSize = size;
-    sizeTarget(m_sceneFramebuffer, m_sceneColor, m_sceneDepth, size, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The smoothing pass reads texel by texel, and past the picture's edges; blits filter by themselves.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+void GameView::sizeSamples(Offscreen& t, glm::ivec2 size) {
+    if (t.size == size) return;
+    t.size = size;
+    if (!t.framebuffer) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenRenderbuffers(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(kMsaaSamples, static_cast<int>(most));
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+GameView::~GameView() {
+    release(m_samples, true);
+    release(m_smooth, false);
+    release(m_scene, false);
+    release(m_frame, false);
+}
+
+void GameView::resize(glm::ivec2 size) {
+    size = glm::max(size, glm::ivec2(1));
+    sizeTexture(m_frame, size);
+}
+
+void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
+    const AntiAliasing aa = m_renderer->quality().antiAliasing;
+    const bool sameSize = sceneSize == glm::ivec2(into.z, into.w);
+    const bool wholeFrame = sameSize && into == glm::ivec4(0, 0, m_frame.size);
+    if (aa == AntiAliasing::Off && wholeFrame) {
+        // Nothing happens on the way: the cameras draw straight into the frame.
+        m_renderer->renderCameras(scene, target(), m_frame.size);
+        return;
+    }
+    if (aa == AntiAliasing::Msaa4) {
+        sizeSamples(m_samples, sceneSize);
+        m_renderer->renderCameras(scene, m_samples.framebuffer, sceneSize);
+        // Resolving needs the same size on both sides: straight into the frame when it fits.
+        if (!wholeFrame) sizeTexture(m_scene, sceneSize);
+        blit(m_samples.framebuffer, sceneSize, wholeFrame ? target() : m_scene.framebuffer,
+             glm::ivec4(0, 0, sceneSize), GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
+        if (wholeFrame) return;
+    } else {
+        sizeTexture(m_scene, sceneSize);
+        m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
+    }
+    GLuint picture = m_scene.framebuffer;
+    if (aa == AntiAliasing::Post) {
+        // The pass reads texel by texel: a picture to be scaled up is smoothed at its own size first.
+        if (!sameSize) sizeTexture(m_smooth, sceneSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, sameSize ? target() : m_smooth.framebuffer);
+        m_post->draw(m_scene.color, sameSize ? into : glm::ivec4(0, 0, sceneSize));
+        picture = m_smooth.framebuffer;
+    }
+    if (aa != AntiAliasing::Post || !sameSize) blit(picture, sceneSize, target(), into, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target());
 }
 
 void GameView::renderInset(Scene* scene, glm::ivec4 inset,
                            const std::vector<ImmediateGui::Command>& overlay) {
     resize(m_window.drawableSize());
+    const glm::ivec2 size = m_frame.size;
     glBindFramebuffer(GL_FRAMEBUFFER, target());
-    glViewport(0, 0, m_size.x, m_size.y);
+    glViewport(0, 0, size.x, size.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scene) {
-        sizeSceneTarget(glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1)));
-        m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target());
         // The inset is measured from the top-left; the framebuffer from the bottom-left.
-        const int bottom = m_size.y - inset.y - inset.w;
-        glBlitFramebuffer(0, 0, m_sceneSize.x, m_sceneSize.y, inset.x, bottom, inset.x + inset.z,
-                          bottom + inset.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target());
+        const glm::ivec2 picture = glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1));
+        drawScene(*scene, picture, {inset.x, size.y - inset.y - inset.w, inset.z, inset.w});
     }
-    m_ui->draw(overlay, m_size);
+    m_ui->draw(overlay, size);
     m_text->endFrame();
     m_cache->collect();
 }
@@ -102,44 +163,34 @@ void GameView::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0
 
 void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& overlay) {
     resize(m_window.drawableSize());
-    if (scene && m_renderScale < 0.999f) {
-        const glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(m_size) * m_renderScale), glm::ivec2(1));
-        sizeSceneTarget(size);
-        m_renderer->renderCameras(*scene, m_sceneFramebuffer, m_sceneSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target());
-        glBlitFramebuffer(0, 0, m_sceneSize.x, m_sceneSize.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target());
-    } else if (scene) {
-        m_renderer->renderCameras(*scene, target(), m_size);
-    }
+    const glm::ivec2 size = m_frame.size;
     if (scene) {
-        m_layout.build(*scene, m_size);
+        const bool scaled = m_renderScale < 0.999f;
+        const glm::ivec2 picture =
+            scaled ? glm::max(glm::ivec2(glm::vec2(size) * m_renderScale), glm::ivec2(1)) : size;
+        drawScene(*scene, picture, glm::ivec4(0, 0, size));
+        m_layout.build(*scene, size);
         m_ui->draw(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
         auto& gui = scene->service<ImmediateGui>();
         gui.clear();
-        gui.screenSize = m_size;
+        gui.screenSize = size;
         scene->forEachLive([](Component& c) { c.onGui(); });
-        m_ui->draw(gui.commands(), m_size);
+        m_ui->draw(gui.commands(), size);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        glViewport(0, 0, m_size.x, m_size.y);
+        glViewport(0, 0, size.x, size.y);
         glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    m_ui->draw(overlay, m_size);
+    m_ui->draw(overlay, size);
     m_text->endFrame();
     m_cache->collect();
 }
 
 void GameView::present() {
     if (m_keepFrame) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_size.x, m_size.y, 0, 0, m_size.x, m_size.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        blit(m_frame.framebuffer, m_frame.size, 0, glm::ivec4(0, 0, m_frame.size), GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frame.framebuffer);
     } else if (!m_pendingShot.empty()) {
         // The back buffer still holds the frame until the swap.
         std::string error;
@@ -159,18 +210,18 @@ void GameView::screenshotAtNextPresent(const std::string& file) { m_pendingShot 
 std::string GameView::takeScreenshotResult() { return std::exchange(m_shotResult, std::string()); }
 
 std::vector<std::uint8_t> GameView::readPixels(glm::ivec2& size) const {
-    size = m_size;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(m_size.x) * m_size.y * 4);
+    size = m_frame.size;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(m_frame.size.x) * m_frame.size.y * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target());
     if (!m_keepFrame) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_size.x, m_size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(0, 0, m_frame.size.x, m_frame.size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL reads bottom row first; pictures go top row first.
-    const std::size_t row = static_cast<std::size_t>(m_size.x) * 4;
+    const std::size_t row = static_cast<std::size_t>(m_frame.size.x) * 4;
     std::vector<std::uint8_t> line(row);
-    for (int y = 0; y < m_size.y / 2; ++y) {
+    for (int y = 0; y < m_frame.size.y / 2; ++y) {
         std::uint8_t* a = px.data() + row * y;
-        std::uint8_t* b = px.data() + row * (m_size.y - 1 - y);
+        std::uint8_t* b = px.data() + row * (m_frame.size.y - 1 - y);
         std::memcpy(line.data(), a, row);
         std::memcpy(a, b, row);
         std::memcpy(b, line.data(), row);

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "platform/render/gl_post.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/gpu_cache.h"
@@ -22,7 +23,8 @@ namespace gd {
 class Scene;
 
 /// Everything that puts a frame on a window: cameras, canvases, onGui and overlays, drawn into
-/// an offscreen picture that stays readable for screenshots, then shown.
+/// an offscreen picture that stays readable for screenshots, then shown. The renderer's quality
+/// says how the 3D picture's edges are smoothed (from the next frame on), under a sharp UI.
 class GameView {
   public:
     /// Needs the window's context current; check `ok()`.
@@ -65,7 +67,7 @@ class GameView {
     /// The UI laid out for the current window (the input step lays it out again before use).
     UiLayout& layout() { return m_layout; }
     /// The frame's size in pixels.
-    glm::ivec2 size() const { return m_size; }
+    glm::ivec2 size() const { return m_frame.size; }
     /// What the last frame's cameras drew.
     const RenderStats& stats() const { return m_renderer->stats(); }
     /// The 3D renderer (its quality settings).
@@ -78,9 +80,19 @@ class GameView {
     const ProgramCache& programs() const { return *m_programs; }
 
   private:
+    /// A framebuffer with a colour and a depth-stencil attachment.
+    struct Offscreen {
+        GLuint framebuffer = 0;
+        GLuint color = 0;  // a texture; a renderbuffer when multisampled
+        GLuint depth = 0;
+        glm::ivec2 size{0};
+    };
+    static void sizeTexture(Offscreen& t, glm::ivec2 size);
+    static void sizeSamples(Offscreen& t, glm::ivec2 size);
+    static void release(Offscreen& t, bool multisampled);
     void resize(glm::ivec2 size);
-    void sizeSceneTarget(glm::ivec2 size);
-    GLuint target() const { return m_keepFrame ? m_framebuffer : 0; }
+    void drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into);
+    GLuint target() const { return m_keepFrame ? m_frame.framebuffer : 0; }
     GlWindow& m_window;
     std::string m_error;
     std::unique_ptr<GpuCache> m_cache;
@@ -88,19 +100,16 @@ class GameView {
     std::unique_ptr<TextRaster> m_text;
     std::unique_ptr<GlRenderer> m_renderer;
     std::unique_ptr<UiRenderer> m_ui;
+    std::unique_ptr<PostAntiAliasing> m_post;
     UiLayout m_layout;
-    GLuint m_framebuffer = 0;
-    GLuint m_color = 0;
-    GLuint m_depth = 0;
-    glm::ivec2 m_size{0};
+    Offscreen m_frame;  // the kept frame
     float m_renderScale = 1.0f;
     bool m_keepFrame = true;
     std::string m_pendingShot;
     std::string m_shotResult;
-    GLuint m_sceneFramebuffer = 0;  // the scaled 3D picture, when the scale is below 1
-    GLuint m_sceneColor = 0;
-    GLuint m_sceneDepth = 0;
-    glm::ivec2 m_sceneSize{0};
+    Offscreen m_scene;    // the 3D picture when something happens to it on the way to the frame
+    Offscreen m_samples;  // the same with several samples per pixel, before they are resolved
+    Offscreen m_smooth;   // the smoothed 3D picture when it is scaled up after
 };
 
 }  // namespace gd

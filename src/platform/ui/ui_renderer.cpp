@@ -30,34 +30,45 @@ const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aHalfSizeRadius;
 uniform vec2 uWindow;
 out vec2 vUv;
 out vec2 vLocal;
+flat out vec4 vColor;
+flat out vec3 vHalfSizeRadius;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
+    vColor = aColor;
+    vHalfSizeRadius = aHalfSizeRadius;
     gl_Position = vec4(aPosition / uWindow * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Rounded or not, a box is cut by its distance to the edge: square boxes come out whole where they
+// lie on whole pixels, rotated ones get soft edges, and no draw needs a branch of its own.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
+flat in vec4 vColor;
+flat in vec3 vHalfSizeRadius;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec2 uHalfSize;
-uniform float uRadius;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 c = uColor * texture(uTexture, vUv);
-    if (uRadius > 0.0) {
-        vec2 q = abs(vLocal) - (uHalfSize - vec2(uRadius));
-        float d = length(max(q, vec2(0.0))) - uRadius;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
+    vec4 c = vColor * texture(uTexture, vUv);
+    float r = vHalfSizeRadius.z;
+    vec2 q = abs(vLocal) - (vHalfSizeRadius.xy - vec2(r));
+    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
     fragColor = c;
 }
 )";
+
+// Floats per vertex: position, texture coordinate, position from the box's centre, colour, the
+// box's half size and corner radius.
+constexpr int kVertexFloats = 2 + 2 + 2 + 4 + 3;
+constexpr int kQuadVertices = 6;
 
 TextBlockAlign blockAlign(TextAlign a) {
     return a == TextAlign::Left    ? TextBlockAlign::Left
@@ -74,17 +85,35 @@ UiRenderer::UiRenderer(GpuCache& cache, TextRaster& text, bool gles, ProgramCach
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    interleavedFloats({2, 2, 2});  // position, texture coordinate, position from the box's centre
+    interleavedFloats({2, 2, 2, 4, 3});
     glBindVertexArray(0);
+    // The UI's own sampling, whatever the texture asks of the 3D view: pictures drawn near their
+    // size need no mip levels, and text lies texel on pixel. On a software rasteriser a mipmapped
+    // read costs several plain ones.
+    glGenSamplers(2, m_samplers);
+    const GLint filters[2] = {GL_LINEAR, GL_NEAREST};
+    for (int i = 0; i < 2; ++i) {
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, filters[i]);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MAG_FILTER, filters[i]);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteBuffers(1, &m_vbo);
+    glDeleteSamplers(2, m_samplers);
 }
 
 void UiRenderer::begin(glm::ivec2 window) {
     m_window = glm::max(window, glm::ivec2(1));
+    m_vertices.clear();
+    m_batches.clear();
+}
+
+void UiRenderer::end() {
+    if (m_batches.empty()) return;
     glViewport(0, 0, m_window.x, m_window.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -97,40 +126,50 @@ void UiRenderer::begin(glm::ivec2 window) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-}
-
-void UiRenderer::end() {
+    // One upload for the whole pass: a software rasteriser pays for every buffer write and every
+    // draw, and consecutive boxes on one texture (panels, buttons) go out as a single draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)),
+                 m_vertices.data(), GL_STREAM_DRAW);
+    for (const Batch& b : m_batches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindSampler(0, b.sampler);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
 
-void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius) {
+void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius,
+                      bool pixelExact) {
     const glm::vec2 half = box.size() * 0.5f;
     const glm::vec2 centre = (box.min + box.max) * 0.5f;
     const float a = glm::radians(box.rotation);
     const float ca = std::cos(a);
     const float sa = std::sin(a);
-    auto corner = [&](float x, float y, float u, float v, float* out) {
+    const float r = std::min(radius, std::min(half.x, half.y));
+    auto corner = [&](float x, float y, float u, float v) {
         glm::vec2 p(x, y);
         const glm::vec2 d = p - box.pivot;
         p = box.pivot + glm::vec2(d.x * ca - d.y * sa, d.x * sa + d.y * ca);
         const glm::vec2 local = glm::vec2(x, y) - centre;
-        const float v6[6] = {p.x, p.y, u, v, local.x, local.y};
-        std::copy(v6, v6 + 6, out);
+        const float vertex[kVertexFloats] = {p.x,     p.y,     u,       v,      local.x, local.y, color.r,
+                                             color.g, color.b, color.a, half.x, half.y,  r};
+        m_vertices.insert(m_vertices.end(), vertex, vertex + kVertexFloats);
     };
-    float data[36];
-    corner(box.min.x, box.min.y, 0, 0, data + 0);
-    corner(box.min.x, box.max.y, 0, 1, data + 6);
-    corner(box.max.x, box.max.y, 1, 1, data + 12);
-    corner(box.min.x, box.min.y, 0, 0, data + 18);
-    corner(box.max.x, box.max.y, 1, 1, data + 24);
-    corner(box.max.x, box.min.y, 1, 0, data + 30);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_STREAM_DRAW);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4fv(m_program->uniform("uColor"), 1, glm::value_ptr(color));
-    glUniform2fv(m_program->uniform("uHalfSize"), 1, glm::value_ptr(half));
-    glUniform1f(m_program->uniform("uRadius"), std::min(radius, std::min(half.x, half.y)));
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    const auto first = static_cast<GLint>(m_vertices.size() / kVertexFloats);
+    corner(box.min.x, box.min.y, 0, 0);
+    corner(box.min.x, box.max.y, 0, 1);
+    corner(box.max.x, box.max.y, 1, 1);
+    corner(box.min.x, box.min.y, 0, 0);
+    corner(box.max.x, box.max.y, 1, 1);
+    corner(box.max.x, box.min.y, 1, 0);
+    // Only a box that stands straight keeps its texels on whole pixels.
+    const GLuint sampler = m_samplers[pixelExact && box.rotation == 0.0f ? 1 : 0];
+    if (!m_batches.empty() && m_batches.back().texture == texture && m_batches.back().sampler == sampler)
+        m_batches.back().count += kQuadVertices;
+    else
+        m_batches.push_back({texture, sampler, first, kQuadVertices});
     ++m_quads;
 }
 
@@ -148,7 +187,7 @@ void UiRenderer::text(const UiBox& box, const std::string& s, float pixelSize, b
     // Whole pixels keep glyphs crisp.
     t.min = glm::floor(glm::vec2(x, (box.min.y + box.max.y - size.y) * 0.5f));
     t.max = t.min + size;
-    quad(t, m_cache.texture(tex), color, 0.0f);
+    quad(t, m_cache.texture(tex), color, 0.0f, true);
 }
 
 void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double time) {

@@ -37,7 +37,9 @@ class UiRenderer {
   private:
     void begin(glm::ivec2 window);
     void end();
-    void quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius);
+    /// `pixelExact`: the texture is the box's size on whole pixels (text), read without filtering.
+    void quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius,
+              bool pixelExact = false);
     void text(const UiBox& box, const std::string& s, float pixelSize, bool bold, TextAlign align,
               const glm::vec4& color, float padding);
     // What draw() shows for each kind of widget on an element.
@@ -46,13 +48,24 @@ class UiRenderer {
     void dropdown(const UiBox& box, const Dropdown& d);
     void dropdownList(const UiBox& box, const Dropdown& d);
 
+    // Boxes of one pass in drawing order; consecutive ones on the same texture share a draw.
+    struct Batch {
+        GLuint texture;
+        GLuint sampler;
+        GLint first;
+        GLsizei count;
+    };
+
     GpuCache& m_cache;
     TextRaster& m_text;
     std::unique_ptr<GlProgram> m_program;
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
+    GLuint m_samplers[2] = {};  // filtered pictures, text read texel for pixel
     glm::ivec2 m_window{1};
     int m_quads = 0;
+    std::vector<float> m_vertices;
+    std::vector<Batch> m_batches;
 };
 
 }  // namespace gd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_program.h"
+
+namespace gd {
+
+class ProgramCache;
+
+/// Smooths the edges of a finished picture as it copies it into the bound framebuffer: where the
+/// brightness steps, each pixel takes some of its neighbour across the step, the more the more
+/// it stands out (the cheapest form of FXAA: no search along the edge).
+class PostAntiAliasing {
+  public:
+    /// Needs a current context; check `ok()`. `programs` (may be null) keeps the linked shader.
+    PostAntiAliasing(bool gles, ProgramCache* programs);
+    ~PostAntiAliasing();
+    PostAntiAliasing(const PostAntiAliasing&) = delete;
+    PostAntiAliasing& operator=(const PostAntiAliasing&) = delete;
+
+    /// Whether the shader built; `error()` says why not.
+    bool ok() const { return m_program->ok(); }
+    /// The compiler's complaint.
+    const std::string& error() const { return m_program->error(); }
+    /// Draws `picture` (nearest filtering, clamped at its edges) into `viewport` of the bound
+    /// framebuffer (x, y, width, height from the bottom-left), which is the picture's size.
+    void draw(GLuint picture, glm::ivec4 viewport);
+
+  private:
+    std::unique_ptr<GlProgram> m_program;
+    GLuint m_vao = 0;
+};
+
+}  // namespace gd
