@@ -161,6 +161,9 @@ float sunReaches() {
 }
 #endif
 uniform sampler2D uMainTex;
+#ifdef GLOSSY
+uniform samplerCube uEnvMap;
+#endif
 uniform vec3 uEmission;
 uniform float uGlossiness;
 uniform float uMetallic;
@@ -228,19 +231,20 @@ void main() {
     // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
     float x = max(dot(n, normalize(l + v)), 0.0);
     float specular = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
-    // Clear coat: a mirror of the sky above the horizon and of the darker ground below it,
-    // strongest at grazing angles (Schlick), and a second, sharp highlight of the sun on top.
-    vec3 r = reflect(-v, n);
-    vec3 env = mix(uAmbient * 0.45, uSkyColor, smoothstep(-0.04, 0.12, r.y));
+    // Clear coat: a mirror of the sky, the haze and the ground (one read of the small map, its
+    // texels the square root of the light), strongest at grazing angles (Schlick), and a second,
+    // sharp highlight of the sun on top.
+    vec3 env = texture(uEnvMap, reflect(-v, n)).rgb;
+    env *= env * ENV_RANGE;
     float f = 1.0 - max(dot(n, v), 0.0);
     float f2 = f * f;
-    float fresnel = (0.03 + 0.97 * f2 * f2 * f) * uGlossiness;
+    float fresnel = (0.04 + 0.96 * f2 * f2 * f) * uGlossiness * COAT;
     float xc = x * x;
     xc *= xc;
     xc *= xc;
     float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
     float lit = max(dot(n, l), 0.0) * sunLit;
-    color = mix(color, env, fresnel * 0.4);
+    color = mix(color, env, fresnel);
     color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
     color += uEmission;
@@ -271,14 +275,20 @@ constexpr float kSunGain = 1.4f;
 constexpr float kAmbientGain = 0.85f;
 constexpr float kLampGain = 1.8f;
 // The sun's depth map: texels along a side, and the metres of the view it covers at most (a texel
-// is 6 cm then) and at least. It covers no further than the casters in view stand, in steps, so a
-// small room gets sharp shadows and the map's size changes seldom.
+// is 7 cm then: a car's shadow keeps its wheels) and at least. It covers no further than the
+// casters in view stand, in steps, so a small room gets sharp shadows and the map's size changes
+// seldom.
 constexpr int kShadowMapSize = 2048;
+constexpr float kShadowMapRange = 60.0f;
 constexpr float kShadowMapNearest = 10.0f;
 constexpr float kShadowMapStep = 5.0f;
-// The texture unit it is looked up from (the material's picture takes unit 0).
+// The texture units the maps are looked up from (the material's picture takes unit 0).
 constexpr int kShadowMapUnit = 1;
-constexpr float kShadowMapRange = 50.0f;
+constexpr int kEnvMapUnit = 2;
+// How much of the sky glossy paint mirrors at grazing angles: all of it would be a chrome car.
+constexpr float kCoatReflection = 0.6f;
+// The ground below the horizon, as a share of the ambient light: it throws back little.
+constexpr float kGroundReflection = 0.45f;
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
 // Shadows are drawn only this far from the eye (metres): beyond it a shadow is a few pixels,
@@ -311,6 +321,8 @@ std::string litSource(const char* body) {
     put("LAMPS", kLamps);
     put("FILMIC", filmicGlsl());
     put("DISPLAY_GAMMA", std::to_string(kDisplayGamma));
+    put("ENV_RANGE", std::to_string(kEnvMapRange));
+    put("COAT", std::to_string(kCoatReflection));
     return s;
 }
 
@@ -486,6 +498,16 @@ Lighting linearLighting(const Lighting& shown) {
     return l;
 }
 
+// What glossy paint mirrors, from the lit shaders' linear light: the haze at the horizon where
+// there is one (the sky dome shows it there), the sky's own colour where there is none.
+ReflectedSky reflectedSky(const Lighting& linear) {
+    ReflectedSky sky;
+    sky.zenith = linear.sky;
+    sky.horizon = linear.hasEnvironment && linear.fogDensity > 0.0f ? linear.fogColor : linear.sky;
+    sky.ground = linear.ambient * kGroundReflection;
+    return sky;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCache* programs)
@@ -504,6 +526,7 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     m_shadows = std::make_unique<ShadowPass>(gles, m_programs);
     if (const std::string e = m_shadows->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     m_sky = std::make_unique<SkyDome>(gles, m_programs);
+    m_envMap = std::make_unique<EnvironmentMap>();
     if (const std::string e = m_sky->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
@@ -564,6 +587,7 @@ void GlRenderer::useVariant(int key) {
     glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform1f(m_lit->uniform("uFogDensity"), l.fogDensity);
     glUniform1i(m_lit->uniform("uMainTex"), 0);
+    if (key & kGlossy) glUniform1i(m_lit->uniform("uEnvMap"), kEnvMapUnit);
     if (key & kShadowMap) {
         glUniformMatrix4fv(m_lit->uniform("uShadowLookup"), 1, GL_FALSE, glm::value_ptr(m_shadowFit.lookup));
         glUniform1i(m_lit->uniform("uShadowMap"), kShadowMapUnit);
@@ -662,8 +686,9 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
-    // The rasteriser's code depends on the sampler's state too: the real map, compared.
+    // The rasteriser's code depends on the samplers' state too: the real maps.
     if (withMap) bindShadowMap(true);
+    bindEnvironmentMap();
     for (const WarmDraw& w : wanted) {
         const GLuint texture =
             !(w.key & kTextured) ? m_cache.texture(nullptr) : m_warmTextures[w.repeat ? 1 : 0];
@@ -703,6 +728,7 @@ const std::string& GlRenderer::error() const { return m_shaderError; }
 void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size) {
     m_stats = RenderStats{};
     const Lighting lighting = sceneLighting(scene);
+    m_envMap->update(reflectedSky(linearLighting(lighting)));
     if (&scene != m_warmScene) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         warmUp(scene, lighting);
@@ -1156,6 +1182,13 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     ++m_cameraStamp;
     m_lit = nullptr;
     bindShadowMap(m_shadowMapLive);
+    bindEnvironmentMap();
+}
+
+void GlRenderer::bindEnvironmentMap() {
+    glActiveTexture(GL_TEXTURE0 + kEnvMapUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m_envMap->texture());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::bindShadowMap(bool on) {

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "platform/render/gl_env_map.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shadow_map.h"
 #include "platform/render/gl_shadows.h"
@@ -133,6 +134,7 @@ class GlRenderer {
     bool prepareShadowMap(const Camera& camera, const Lighting& lighting);
     ShadowMap* shadowMap();
     void bindShadowMap(bool on);
+    void bindEnvironmentMap();
     void drawShadows(const Camera& camera);
     static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
@@ -196,6 +198,7 @@ class GlRenderer {
     RenderQuality m_quality;
     std::unique_ptr<ShadowPass> m_shadows;
     std::unique_ptr<SkyDome> m_sky;
+    std::unique_ptr<EnvironmentMap> m_envMap;
     std::unique_ptr<ShadowMap> m_shadowMap;
     ShadowFit m_shadowFit;
     bool m_shadowMapLive = false;  // the camera being drawn looks its shadows up in the map
