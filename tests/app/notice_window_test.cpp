@@ -39,8 +39,9 @@ struct NoticeWindow : DisplayTest {
     }
 };
 
-// The standing line's amber panel, and its white text.
-bool isAmber(const unsigned char* p) { return p[0] > 130 && p[1] > 35 && p[1] < 90 && p[2] < 40; }
+// The standing line's deep amber panel (not the lighter orange of the garage's sign behind it),
+// and its white text.
+bool isAmber(const unsigned char* p) { return p[0] > 130 && p[1] > 35 && p[1] * 2 < p[0] && p[2] < 40; }
 bool isWhite(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 
 TEST_F(NoticeWindow, TheLineThatNothingIsSavedIsDrawnOverTheGarage) {

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/scene.h"
+#include "platform/render/color_space.h"
 #include "platform/render/gl_vertex_layout.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/text_raster.h"
@@ -49,12 +50,24 @@ out vec3 vAlbedo;
 out vec2 vUv;
 #endif
 out vec4 vTint;
+#ifdef SHADOW_MAP
+// The sun's share of the light goes on apart, for the pixel to take away where it is shadowed.
+uniform mat4 uShadowLookup;
+out vec3 vShadow;
+out vec3 vSun;
+#endif
 #ifdef VERTEX_LIGHTS
 LAMPS
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef UNLIT
     vec4 albedo = uColor * aColor;
+#else
+    // Lit colours come linear (uColor from the CPU); vertex colours turn linear here, where a
+    // power costs per vertex rather than per pixel.
+    vec4 albedo = uColor * vec4(pow(aColor.rgb, vec3(DISPLAY_GAMMA)), aColor.a);
+#endif
 #ifdef TEXTURED
     vUv = aUv * uUvScale;
 #endif
@@ -70,7 +83,14 @@ void main() {
     vAlbedo = albedo.rgb;
 #endif
     // Light from the sky above is stronger than what the ground throws back.
-    vec3 light = uAmbient * (0.85 + 0.3 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = uAmbient * (0.85 + 0.3 * n.y);
+    vec3 sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef SHADOW_MAP
+    vShadow = (uShadowLookup * world).xyz;
+    vSun = sun * albedo.rgb * (1.0 - 0.9 * uMetallic);
+#else
+    light += sun;
+#endif
 #ifdef VERTEX_LIGHTS
     light += lamps(world.xyz, n);
 #endif
@@ -125,7 +145,25 @@ in vec3 vAlbedo;
 in vec2 vUv;
 #endif
 in vec4 vTint;
+#ifdef SHADOW_MAP
+in vec3 vShadow;
+in vec3 vSun;
+uniform highp sampler2DShadow uShadowMap;
+// How much of the sun reaches the pixel: one compared lookup, which linear filtering blends from
+// the four nearest texels (four lookups half a texel apart would soften the edge further, at
+// three times the cost: 5 ms a full screen on llvmpipe). Past the map's edge the sun shines,
+// faded in rather than ending in a line.
+float sunReaches() {
+    vec2 d = abs(vShadow.xy - 0.5);
+    float outside = smoothstep(0.42, 0.5, max(d.x, d.y));
+    float lit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+    return mix(lit, 1.0, outside);
+}
+#endif
 uniform sampler2D uMainTex;
+#ifdef GLOSSY
+uniform samplerCube uEnvMap;
+#endif
 uniform vec3 uEmission;
 uniform float uGlossiness;
 uniform float uMetallic;
@@ -140,10 +178,14 @@ layout(location = 0) out vec4 fragColor;
 #ifdef PIXEL_LIGHTS
 LAMPS
 #endif
-
+FILMIC
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uMainTex, vUv);
+#ifndef UNLIT
+    // To linear light: a square is close to the sRGB curve at one multiply per pixel.
+    tex.rgb *= tex.rgb;
+#endif
 #else
     vec4 tex = vec4(1.0);
 #endif
@@ -156,11 +198,19 @@ void main() {
     float fd = uFogDensity * length(uEye - vWorld);
     color *= exp2(-fd * fd * 1.4427);
 #endif
-    fragColor = vec4(color, 0.0);
+    // Added over the base pass's encoded picture: a little brighter than one curve over the sum
+    // would be, which only shows where the lamp falls on something already bright.
+    fragColor = vec4(filmic(color), 0.0);
 #elif defined(UNLIT)
     fragColor = vec4(vTint.rgb * tex.rgb + uEmission, vTint.a * tex.a);
 #else
     vec3 color = vTint.rgb;
+#ifdef SHADOW_MAP
+    float sunLit = sunReaches();
+    color += vSun * sunLit;
+#else
+    float sunLit = 1.0;
+#endif
 #if defined(PIXEL_LIGHTS) || defined(GLOSSY)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -181,19 +231,20 @@ void main() {
     // Schlick's stand-in for pow(x, s): one division instead of a log and an exp.
     float x = max(dot(n, normalize(l + v)), 0.0);
     float specular = x / (shininess - shininess * x + x) * (shininess + 8.0) / 25.0;
-    // Clear coat: a mirror of the sky above the horizon and of the darker ground below it,
-    // strongest at grazing angles (Schlick), and a second, sharp highlight of the sun on top.
-    vec3 r = reflect(-v, n);
-    vec3 env = mix(uAmbient * 0.45, uSkyColor, smoothstep(-0.04, 0.12, r.y));
+    // Clear coat: a mirror of the sky, the haze and the ground (one read of the small map, its
+    // texels the square root of the light), strongest at grazing angles (Schlick), and a second,
+    // sharp highlight of the sun on top.
+    vec3 env = texture(uEnvMap, reflect(-v, n)).rgb;
+    env *= env * ENV_RANGE;
     float f = 1.0 - max(dot(n, v), 0.0);
     float f2 = f * f;
-    float fresnel = (0.03 + 0.97 * f2 * f2 * f) * uGlossiness;
+    float fresnel = (0.04 + 0.96 * f2 * f2 * f) * uGlossiness * COAT;
     float xc = x * x;
     xc *= xc;
     xc *= xc;
     float coat = xc / (64.0 - 64.0 * xc + xc) * 3.0;
-    float lit = max(dot(n, l), 0.0);
-    color = mix(color, env, fresnel * 0.4);
+    float lit = max(dot(n, l), 0.0) * sunLit;
+    color = mix(color, env, fresnel);
     color += (specColor * specular * 0.6 + vec3(coat * uGlossiness)) * uSunColor * lit * uGlossiness;
 #endif
     color += uEmission;
@@ -201,10 +252,8 @@ void main() {
     float fd = uFogDensity * dist;
     color = mix(uFogColor, color, exp2(-fd * fd * 1.4427));
 #endif
-    // A soft shoulder instead of a hard clip, so sunlit white paint keeps its shape.
-    vec3 over = max(color - vec3(0.8), vec3(0.0));
-    color = min(color, vec3(0.8)) + 0.2 * over / (over + vec3(0.2));
-    fragColor = vec4(color, vTint.a * tex.a);
+    // Sunlit white paint keeps its shape under the curve's shoulder instead of clipping.
+    fragColor = vec4(filmic(color), vTint.a * tex.a);
 #endif
 }
 )";
@@ -218,8 +267,28 @@ enum Variant : int {
     kFog = 32,
     kAddLight = 64 | kPixelLights,
     kTwoLamps = 128,  // with kPixelLights: two lamps shaded per pixel, not one
+    kShadowMap = 256,
 };
 
+// Light gains of the linear model (see linearLighting).
+constexpr float kSunGain = 1.4f;
+constexpr float kAmbientGain = 0.85f;
+constexpr float kLampGain = 1.8f;
+// The sun's depth map: texels along a side, and the metres of the view it covers at most (a texel
+// is 7 cm then: a car's shadow keeps its wheels) and at least. It covers no further than the
+// casters in view stand, in steps, so a small room gets sharp shadows and the map's size changes
+// seldom.
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowMapRange = 60.0f;
+constexpr float kShadowMapNearest = 10.0f;
+constexpr float kShadowMapStep = 5.0f;
+// The texture units the maps are looked up from (the material's picture takes unit 0).
+constexpr int kShadowMapUnit = 1;
+constexpr int kEnvMapUnit = 2;
+// How much of the sky glossy paint mirrors at grazing angles: all of it would be a chrome car.
+constexpr float kCoatReflection = 0.6f;
+// The ground below the horizon, as a share of the ambient light: it throws back little.
+constexpr float kGroundReflection = 0.45f;
 // How far past its caster's bounding sphere a shadow can fall, in radii.
 constexpr float kShadowReach = 3.0f;
 // Shadows are drawn only this far from the eye (metres): beyond it a shadow is a few pixels,
@@ -243,9 +312,17 @@ constexpr float kAddedLightScreenShare = 0.15f;
 // ...where per-pixel loops are dear: the nearest few only.
 constexpr int kMaxWideLights = 2;  // the shader's TWO_LAMPS
 
-std::string withLamps(const char* body) {
+// The lit sources with their shared pieces put in.
+std::string litSource(const char* body) {
     std::string s = body;
-    s.replace(s.find("LAMPS"), 5, kLamps);
+    const auto put = [&s](const std::string& mark, const std::string& text) {
+        if (const auto at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), text);
+    };
+    put("LAMPS", kLamps);
+    put("FILMIC", filmicGlsl());
+    put("DISPLAY_GAMMA", std::to_string(kDisplayGamma));
+    put("ENV_RANGE", std::to_string(kEnvMapRange));
+    put("COAT", std::to_string(kCoatReflection));
     return s;
 }
 
@@ -308,6 +385,15 @@ float maxScale(const glm::mat4& m) {
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+// How much of the frame's light is the sun's (0..1): none at night, when its shadows go.
+float sunShare(const Lighting& l) {
+    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+    const float sun = luminance(l.sunColor);
+    return sun / std::max(sun + luminance(l.ambient), 1e-4f);
+}
+// Below this share the sun's shadows are not worth their cost (dusk, night).
+constexpr float kFaintestSun = 0.05f;
+
 // Components on the camera's own object take its hooks, as they would in the engine we mimic.
 template <class Fn>
 void cameraHooks(Camera& camera, Fn fn) {
@@ -347,7 +433,8 @@ struct GlRenderer::Item {
 struct GlRenderer::PointLight {
     glm::vec3 position;
     float range;
-    glm::vec3 color;
+    glm::vec3 color;        // as authored, for the flare
+    glm::vec3 linearColor;  // what it adds to the lit shaders' light
     glm::vec3 direction;
     float cosOuter;  // below -1.5 for point lights
     float cosInner;
@@ -377,19 +464,51 @@ Lighting sceneLighting(Scene& scene) {
         const glm::vec3 dusk =
             glm::mix(glm::vec3(1.0f, 0.55f, 0.3f), glm::vec3(1.0f), glm::smoothstep(0.05f, 0.4f, elevation));
         out.sunColor = sun->color * sun->intensity * lit * dusk;
+        out.sunLight = linearFromSrgb(sun->color * dusk) * (sun->intensity * lit);
     }
     if (env) {
         out.hasEnvironment = true;
         const float night = std::clamp(env->nightShare, 0.0f, 1.0f);
-        out.ambient = env->ambientColor * glm::mix(night, 1.0f, day);
+        const float share = glm::mix(night, 1.0f, day);
+        out.ambient = env->ambientColor * share;
+        out.ambientLight = linearFromSrgb(env->ambientColor) * share;
         out.sky = glm::mix(glm::vec3(0.01f, 0.015f, 0.04f), env->skyColor, day);
         out.fogColor = env->fogColor * glm::mix(night, 1.0f, day);
         out.fogDensity = env->fogDensity;
     } else {
-        out.ambient = glm::vec3(0.35f, 0.38f, 0.45f) * glm::mix(0.05f, 1.0f, day);
+        const glm::vec3 ambient(0.35f, 0.38f, 0.45f);
+        const float share = glm::mix(0.05f, 1.0f, day);
+        out.ambient = ambient * share;
+        out.ambientLight = linearFromSrgb(ambient) * share;
     }
     return out;
 }
+
+namespace {
+
+// How the frame's light enters the lit shaders, in linear units. The gains keep the game's scenes
+// about as bright as when light was added in screen units: there ambient and sun summed to more.
+Lighting linearLighting(const Lighting& shown) {
+    Lighting l = shown;
+    l.sunColor = shown.sunLight * kSunGain;
+    l.ambient = shown.ambientLight * kAmbientGain;
+    // What must meet the picture's own sky and haze comes through the curve's inverse.
+    l.sky = filmicInverse(shown.sky);
+    l.fogColor = filmicInverse(shown.fogColor);
+    return l;
+}
+
+// What glossy paint mirrors, from the lit shaders' linear light: the haze at the horizon where
+// there is one (the sky dome shows it there), the sky's own colour where there is none.
+ReflectedSky reflectedSky(const Lighting& linear) {
+    ReflectedSky sky;
+    sky.zenith = linear.sky;
+    sky.horizon = linear.hasEnvironment && linear.fogDensity > 0.0f ? linear.fogColor : linear.sky;
+    sky.ground = linear.ambient * kGroundReflection;
+    return sky;
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCache* programs)
     : m_cache(cache), m_text(text), m_gles(gles), m_programs(programs) {
@@ -406,6 +525,9 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     glBindVertexArray(0);
     m_shadows = std::make_unique<ShadowPass>(gles, m_programs);
     if (const std::string e = m_shadows->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
+    m_sky = std::make_unique<SkyDome>(gles, m_programs);
+    m_envMap = std::make_unique<EnvironmentMap>();
+    if (const std::string e = m_sky->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
     MeshBuilder b;
     b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
     m_textQuad = b.build();
@@ -432,11 +554,12 @@ GlProgram* GlRenderer::variant(int key) {
                                                  {kVertexLights, "VERTEX_LIGHTS"},
                                                  {kFog, "FOG"},
                                                  {64, "ADD_LIGHT"},
-                                                 {kTwoLamps, "TWO_LAMPS"}};
+                                                 {kTwoLamps, "TWO_LAMPS"},
+                                                 {kShadowMap, "SHADOW_MAP"}};
     for (const auto& [bit, name] : names)
         if (key & bit) defines += std::string("#define ") + name + "\n";
-    const std::string vertex = withLamps(kLitVertex);
-    const std::string fragment = withLamps(kLitFragment);
+    const std::string vertex = litSource(kLitVertex);
+    const std::string fragment = litSource(kLitFragment);
     auto p = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), m_gles, defines, m_programs);
     GlProgram* raw = p.get();
     m_variants.emplace(key, std::move(p));
@@ -454,15 +577,21 @@ void GlRenderer::useVariant(int key) {
     if (stamp == m_cameraStamp) return;
     stamp = m_cameraStamp;
     const CameraUniforms& c = m_camera;
+    const Lighting& l = c.linear;
     glUniformMatrix4fv(m_lit->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(c.viewProj));
     glUniform3fv(m_lit->uniform("uEye"), 1, glm::value_ptr(c.eye));
-    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(c.lighting.sunDirection));
-    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(c.lighting.sunColor));
-    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(c.lighting.ambient));
-    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(c.lighting.sky));
-    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(c.lighting.fogColor));
-    glUniform1f(m_lit->uniform("uFogDensity"), c.lighting.fogDensity);
+    glUniform3fv(m_lit->uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
+    glUniform3fv(m_lit->uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
+    glUniform3fv(m_lit->uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
+    glUniform3fv(m_lit->uniform("uSkyColor"), 1, glm::value_ptr(l.sky));
+    glUniform3fv(m_lit->uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform1f(m_lit->uniform("uFogDensity"), l.fogDensity);
     glUniform1i(m_lit->uniform("uMainTex"), 0);
+    if (key & kGlossy) glUniform1i(m_lit->uniform("uEnvMap"), kEnvMapUnit);
+    if (key & kShadowMap) {
+        glUniformMatrix4fv(m_lit->uniform("uShadowLookup"), 1, GL_FALSE, glm::value_ptr(m_shadowFit.lookup));
+        glUniform1i(m_lit->uniform("uShadowMap"), kShadowMapUnit);
+    }
 }
 
 namespace {
@@ -475,43 +604,53 @@ struct WarmDraw {
     auto operator<=>(const WarmDraw&) const = default;
 };
 
+/// What a scene's frames add to every material's variants.
+struct WarmFeatures {
+    bool fog = false;
+    bool shadowMap = false;
+};
+
 // Every variant a material can be drawn with, and the blending it is drawn under.
-void variantsOf(const Material& mat, bool pixelLights, bool fog, std::vector<WarmDraw>& out) {
+void variantsOf(const Material& mat, bool pixelLights, WarmFeatures f, std::vector<WarmDraw>& out) {
     const int textured = mat.mainTexture ? kTextured : 0;
     const bool repeat = mat.mainTexture && mat.mainTexture->repeat;
-    const int fogged = fog ? kFog : 0;
+    const int fogged = f.fog ? kFog : 0;
     const GLenum blend = mat.transparent || mat.color.a < 1.0f ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO;
     if (mat.unlit) {
         out.push_back({kUnlit | textured, blend, repeat});
         return;
     }
     const int base = (mat.glossiness > kMinGloss ? kGlossy : 0) | fogged | textured;
-    out.push_back({base, blend, repeat});
-    out.push_back({base | kVertexLights, blend, repeat});
-    if (!pixelLights) return;
-    out.push_back({base | kPixelLights, blend, repeat});
-    out.push_back({base | kPixelLights | kTwoLamps, blend, repeat});
-    out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
+    // The sun's shadows go at dusk: a scene drawn with the map needs the variants without it too.
+    for (int shadow : {0, int{kShadowMap}}) {
+        if (shadow && !f.shadowMap) break;
+        out.push_back({base | shadow, blend, repeat});
+        out.push_back({base | shadow | kVertexLights, blend, repeat});
+        if (!pixelLights) continue;
+        out.push_back({base | shadow | kPixelLights, blend, repeat});
+        out.push_back({base | shadow | kPixelLights | kTwoLamps, blend, repeat});
+    }
+    if (pixelLights) out.push_back({kAddLight | fogged | textured, GL_ONE, repeat});
 }
 
 // An overlay is drawn only once it has a picture and always blended: warm it up as such, so
 // the frame a car turns dirty does not stall.
-void overlayVariants(const Material& overlay, bool fog, std::vector<WarmDraw>& out) {
+void overlayVariants(const Material& overlay, WarmFeatures f, std::vector<WarmDraw>& out) {
     static const auto kAnyPicture = std::make_shared<Texture>();
     Material drawn = overlay;
     if (!drawn.mainTexture) drawn.mainTexture = kAnyPicture;
     drawn.transparent = true;
-    variantsOf(drawn, false, fog, out);
+    variantsOf(drawn, false, f, out);
 }
 
-void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) {
+void collectVariants(const GameObject& o, WarmFeatures f, std::vector<WarmDraw>& out) {
     for (const auto& c : o.components())
         if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             for (const auto& m : r->materials)
-                if (m) variantsOf(*m, r->pixelLights, fog, out);
-            if (r->overlay) overlayVariants(*r->overlay, fog, out);
+                if (m) variantsOf(*m, r->pixelLights, f, out);
+            if (r->overlay) overlayVariants(*r->overlay, f, out);
         }
-    for (const GameObject* child : o.children()) collectVariants(*child, fog, out);
+    for (const GameObject* child : o.children()) collectVariants(*child, f, out);
 }
 
 }  // namespace
@@ -520,8 +659,10 @@ void collectVariants(const GameObject& o, bool fog, std::vector<WarmDraw>& out) 
 // included, and draws each once where nothing shows: a software rasteriser compiles its code
 // for a program on the first draw, which would otherwise stall a frame of play.
 void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
+    const bool withMap = m_quality.shadows == ShadowQuality::Map && shadowMap();
     std::vector<WarmDraw> wanted;
-    for (const GameObject* root : scene.roots()) collectVariants(*root, lighting.fogDensity > 0.0f, wanted);
+    for (const GameObject* root : scene.roots())
+        collectVariants(*root, {lighting.fogDensity > 0.0f, withMap}, wanted);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (!m_warmTextures[0]) {
@@ -541,15 +682,19 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     glScissor(0, 0, 0, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting};
+    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting, linearLighting(lighting)};
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
+    // The rasteriser's code depends on the samplers' state too: the real maps.
+    if (withMap) bindShadowMap(true);
+    bindEnvironmentMap();
     for (const WarmDraw& w : wanted) {
         const GLuint texture =
             !(w.key & kTextured) ? m_cache.texture(nullptr) : m_warmTextures[w.repeat ? 1 : 0];
         warmUpDraw(w.key, texture, w.blend);
     }
+    if (withMap) bindShadowMap(false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -583,6 +728,7 @@ const std::string& GlRenderer::error() const { return m_shaderError; }
 void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size) {
     m_stats = RenderStats{};
     const Lighting lighting = sceneLighting(scene);
+    m_envMap->update(reflectedSky(linearLighting(lighting)));
     if (&scene != m_warmScene) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         warmUp(scene, lighting);
@@ -691,6 +837,7 @@ void GlRenderer::gatherLights(Scene& scene) {
         p.position = o.position();
         p.range = std::max(l->range, 0.01f);
         p.color = l->color * l->intensity;
+        p.linearColor = linearFromSrgb(l->color) * l->intensity * kLampGain;
         p.direction = glm::normalize(o.forward());
         p.intensity = l->intensity;
         p.falloff = std::max(l->falloff, 0.0f);
@@ -739,6 +886,9 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     // A component that sets its own projection (a mirror) needs the picture's shape first.
     cam.aspect = static_cast<float>(vpSize.x) / static_cast<float>(vpSize.y);
     cameraHooks(cam, [](Component& c) { c.onPreCull(); });
+    // Before the camera's clear, which a software rasteriser keeps for its first draw only while
+    // no other framebuffer comes between them.
+    if (prepareShadowMap(cam, lighting)) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(vp.x, vp.y, vpSize.x, vpSize.y);
     glScissor(vp.x, vp.y, vpSize.x, vpSize.y);
     // A clear of the whole target is a fast clear; a scissored one is drawn like a quad.
@@ -758,6 +908,35 @@ void GlRenderer::renderCamera(Camera& cam, const Lighting& lighting, GLuint fram
     cameraHooks(cam, [](Component& c) { c.onPostRender(); });
     glDisable(GL_SCISSOR_TEST);
     ++m_stats.cameras;
+}
+
+bool GlRenderer::prepareShadowMap(const Camera& cam, const Lighting& lighting) {
+    m_shadowMapLive = false;
+    // Mirrors and the map look at what the main view's map does not cover.
+    if (m_quality.shadows != ShadowQuality::Map || cam.targetTexture || cam.orthographic ||
+        sunShare(lighting) < kFaintestSun)
+        return false;
+    if (!shadowMap()) return false;
+    const GameObject& o = cam.gameObject();
+    const glm::vec3 eye = o.position();
+    const auto planes = frustumPlanes(cam.projectionMatrix(cam.aspect) * cam.viewMatrix());
+    float reach = kShadowMapNearest;
+    for (const ShadowCaster& c : m_casters)
+        if (throwsMappedShadow(c) && sphereVisible(planes, c.center, c.radius))
+            reach = std::max(reach, glm::distance(eye, c.center) + c.radius);
+    const float range = std::min(kShadowMapRange, std::ceil(reach / kShadowMapStep) * kShadowMapStep);
+    m_shadowFit = fitShadowMap(eye, o.forward(), glm::radians(cam.fieldOfView), cam.aspect, range,
+                               lighting.sunDirection, m_shadowMap->size());
+    m_shadowMap->render(m_casters, m_shadowFit, lighting.sunDirection);
+    m_stats.triangles += m_shadowMap->triangles();
+    m_shadowMapLive = true;
+    return true;
+}
+
+ShadowMap* GlRenderer::shadowMap() {
+    // Made when first asked for: the lower qualities never pay its memory.
+    if (!m_shadowMap) m_shadowMap = std::make_unique<ShadowMap>(m_gles, m_programs, kShadowMapSize);
+    return m_shadowMap->error().empty() ? m_shadowMap.get() : nullptr;
 }
 
 bool GlRenderer::chooseLights(const Item& item) {
@@ -796,7 +975,7 @@ void GlRenderer::uploadLights() {
     for (std::size_t k = 0; k < m_chosen.size(); ++k) {
         const auto& l = m_lights[m_chosen[k]];
         pos[k] = glm::vec4(l.position, l.range);
-        col[k] = glm::vec4(l.color, l.cosInner);
+        col[k] = glm::vec4(l.linearColor, l.cosInner);
         dir[k] = glm::vec4(l.direction, l.cosOuter);
         falloff[k] = l.falloff;
     }
@@ -861,6 +1040,7 @@ int GlRenderer::chooseVariant(const Item& item, std::size_t submesh, const Mater
     }
     if (!m_chosen.empty() && !(key & kPixelLights)) key |= kVertexLights;
     if (mat.glossiness > kMinGloss) key |= kGlossy;
+    if (m_shadowMapLive) key |= kShadowMap;
     return key | fog | textured;
 }
 
@@ -884,9 +1064,13 @@ void GlRenderer::setAsideSmallLights(const Item& item, std::size_t submesh, cons
 void GlRenderer::setDrawUniforms(const Item& item, const Material& mat) {
     glUniformMatrix4fv(m_lit->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(m_lit->uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(item.normal));
-    glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(mat.color));
+    // Unlit surfaces show their colours as authored; lit ones take them as linear light.
+    const glm::vec4 color =
+        mat.unlit ? mat.color : glm::vec4(linearFromSrgb(glm::vec3(mat.color)), mat.color.a);
+    const glm::vec3 emission = mat.unlit ? mat.emission : linearFromSrgb(mat.emission);
+    glUniform4fv(m_lit->uniform("uColor"), 1, glm::value_ptr(color));
     glUniform2fv(m_lit->uniform("uUvScale"), 1, glm::value_ptr(mat.textureScale));
-    glUniform3fv(m_lit->uniform("uEmission"), 1, glm::value_ptr(mat.emission));
+    glUniform3fv(m_lit->uniform("uEmission"), 1, glm::value_ptr(emission));
     glUniform1f(m_lit->uniform("uGlossiness"), std::clamp(mat.glossiness, 0.0f, 1.0f));
     glUniform1f(m_lit->uniform("uMetallic"), std::clamp(mat.metallic, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE0);
@@ -941,19 +1125,30 @@ void GlRenderer::drawCamera(Camera& cam, const Lighting& lighting, glm::ivec4 vi
     sortVisible();
     std::vector<SeeThrough> late = drawOpaque();
     drawAddedLights();
+    drawSky(cam);
     drawShadows(cam);
     drawSeeThrough(late);
     drawFlares(m_camera.viewProj, m_camera.eye, {viewport.z, viewport.w});
     glBindVertexArray(0);
+    // Unbound before the next frame draws into it.
+    if (m_shadowMapLive) bindShadowMap(false);
+}
+
+void GlRenderer::drawSky(const Camera& cam) {
+    const Lighting& l = m_camera.lighting;
+    // Without haze nothing fades into the horizon and the clear colour is the whole sky; a map
+    // looking down from above has no horizon.
+    if (!cam.useSkyColor || !l.hasEnvironment || l.fogDensity <= 0.0f || cam.orthographic) return;
+    m_sky->draw(m_camera.viewProj, m_camera.eye, l.fogColor, l.sky);
+    m_stats.triangles += m_sky->triangles();
+    ++m_stats.drawCalls;
+    m_lit = nullptr;
 }
 
 void GlRenderer::drawShadows(const Camera& cam) {
     // Mirrors and the map are small and glanced at: their pixels go to the main view.
     if (cam.targetTexture) return;
-    const auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
     const Lighting& l = m_camera.lighting;
-    const float sun = luminance(l.sunColor);
-    const float sunShare = sun / std::max(sun + luminance(l.ambient), 1e-4f);
     // A shadow reaches no further from its caster than a low sun stretches it.
     m_visibleCasters.clear();
     const float reach = std::min(m_fogHides, kShadowDistance);
@@ -961,7 +1156,7 @@ void GlRenderer::drawShadows(const Camera& cam) {
         if (glm::distance(m_camera.eye, c.center) - c.radius * kShadowReach <= reach &&
             sphereVisible(m_planes, c.center, c.radius * kShadowReach))
             m_visibleCasters.push_back(c);
-    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare,
+    m_shadows->draw(m_visibleCasters, m_camera.viewProj, m_camera.eye, l.sunDirection, sunShare(l),
                     m_quality.shadows);
     m_stats.triangles += m_shadows->triangles();
     m_lit = nullptr;
@@ -980,12 +1175,26 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glCullFace(GL_BACK);
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
-    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting};
+    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting, linearLighting(lighting)};
     m_smallestDrawn = cam.smallestDrawn;
     m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
                                             : std::numeric_limits<float>::infinity();
     ++m_cameraStamp;
     m_lit = nullptr;
+    bindShadowMap(m_shadowMapLive);
+    bindEnvironmentMap();
+}
+
+void GlRenderer::bindEnvironmentMap() {
+    glActiveTexture(GL_TEXTURE0 + kEnvMapUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m_envMap->texture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::bindShadowMap(bool on) {
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, on ? m_shadowMap->texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::sortVisible() {

@@ -11,8 +11,11 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "platform/render/gl_env_map.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_shadow_map.h"
 #include "platform/render/gl_shadows.h"
+#include "platform/render/gl_sky.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/program_cache.h"
 #include "platform/render/render_quality.h"
@@ -44,6 +47,10 @@ struct Lighting {
     glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  ///< where the sunlight travels
     glm::vec3 sunColor{0.0f};
     glm::vec3 ambient{0.3f};
+    /// The sun and the ambient light in linear units: colours made linear, then scaled by the
+    /// intensity and the day's shares, which are amounts of light.
+    glm::vec3 sunLight{0.0f};
+    glm::vec3 ambientLight{0.07f};
     glm::vec3 sky{0.45f, 0.6f, 0.85f};
     glm::vec3 fogColor{0.7f};
     float fogDensity = 0.0f;
@@ -73,7 +80,11 @@ class GlRenderer {
     /// What the last frame drew.
     const RenderStats& stats() const { return m_stats; }
     /// What frames spend on shadows (anti-aliasing and the render scale belong to the window and view).
-    void setQuality(const RenderQuality& quality) { m_quality = quality; }
+    void setQuality(const RenderQuality& quality) {
+        // Another kind of shadow takes other programs: build them before the next frame draws.
+        if (quality.shadows != m_quality.shadows) m_warmScene = nullptr;
+        m_quality = quality;
+    }
     /// The quality frames are drawn at.
     const RenderQuality& quality() const { return m_quality; }
 
@@ -117,6 +128,13 @@ class GlRenderer {
     void sortVisible();
     std::vector<SeeThrough> drawOpaque();
     void drawSeeThrough(std::vector<SeeThrough>& late);
+    void drawSky(const Camera& camera);
+    /// Draws the sun's depth map for a screen camera when the quality asks for it; true if drawn
+    /// (its framebuffer is bound then).
+    bool prepareShadowMap(const Camera& camera, const Lighting& lighting);
+    ShadowMap* shadowMap();
+    void bindShadowMap(bool on);
+    void bindEnvironmentMap();
     void drawShadows(const Camera& camera);
     static const Material& materialOf(const Item& item, std::size_t submesh);
     void drawItem(const Item& item, std::size_t submesh, const Material& material, bool twoSided,
@@ -142,7 +160,8 @@ class GlRenderer {
     struct CameraUniforms {
         glm::mat4 viewProj{1.0f};
         glm::vec3 eye{0.0f};
-        Lighting lighting;
+        Lighting lighting;  ///< as authored: the sky the camera clears to
+        Lighting linear;    ///< the same in the lit shaders' linear units
     };
     bool m_gles;
     ProgramCache* m_programs;
@@ -178,6 +197,11 @@ class GlRenderer {
     RenderStats m_stats;
     RenderQuality m_quality;
     std::unique_ptr<ShadowPass> m_shadows;
+    std::unique_ptr<SkyDome> m_sky;
+    std::unique_ptr<EnvironmentMap> m_envMap;
+    std::unique_ptr<ShadowMap> m_shadowMap;
+    ShadowFit m_shadowFit;
+    bool m_shadowMapLive = false;  // the camera being drawn looks its shadows up in the map
     std::vector<ShadowCaster> m_casters;
     std::vector<ShadowCaster> m_visibleCasters;  // those whose shadow may be in the camera's view
 };

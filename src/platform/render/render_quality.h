@@ -10,6 +10,7 @@ enum class ShadowQuality {
     Off,
     Contact,    ///< a soft dark patch under each small object (cars, trees)
     Projected,  ///< the contact patches and every caster flattened onto its ground along the sun
+    Map,        ///< the contact patches and a depth map from the sun over the near view: shadows on anything
 };
 
 /// How the edges of the 3D picture are smoothed.
@@ -31,8 +32,8 @@ struct RenderQuality {
     static RenderQuality low() { return {ShadowQuality::Contact, AntiAliasing::Off, 0.75f}; }
     /// What the game starts with: holds 60 fps on two cores of a software rasteriser.
     static RenderQuality standard() { return {}; }
-    /// Exact edges on top of the default.
-    static RenderQuality high() { return {ShadowQuality::Projected, AntiAliasing::Msaa4, 1.0f}; }
+    /// Exact edges and shadows that fall on anything, cars and walls too, on top of the default.
+    static RenderQuality high() { return {ShadowQuality::Map, AntiAliasing::Msaa4, 1.0f}; }
     /// The presets by number, as the options panel saves them: 0 low, 1 default, 2 high (any
     /// other number: the default).
     static RenderQuality level(int n) { return n == 0 ? low() : n == 2 ? high() : standard(); }
