@@ -16,7 +16,7 @@ call ChangeSeasons SetWinter
 frames 3
 screenshot docs/seasons-winter.png
 call ChangeSeasons SetSummer
-set-field TimeController currentTimeOfDay 0.755
+set-field TimeController currentTimeOfDay 0.74
 frames 3
 screenshot docs/seasons-dusk.png
 set-field TimeController currentTimeOfDay 0.95
