@@ -15,7 +15,7 @@ struct ReflectedSky {
     glm::vec3 zenith{0.0f};
     glm::vec3 horizon{0.0f};
     glm::vec3 ground{0.0f};
-    auto operator<=>(const ReflectedSky&) const = default;
+    bool operator==(const ReflectedSky&) const = default;
 };
 
 /// The linear light `sky` reflects along the unit direction `d`: it changes with height only.
