@@ -77,7 +77,7 @@ std::optional<glm::ivec2> parseWindowSize(std::string_view text) {
 }  // namespace
 
 RenderQuality startingQuality(const WindowAppOptions& options, int savedLevel) {
-    RenderQuality q = options.qualityGiven ? options.quality : RenderQuality::level(savedLevel);
+    RenderQuality q = options.quality.value_or(RenderQuality::level(savedLevel));
     // An explicit --render-scale holds over either, whichever flag came first.
     if (options.renderScale) q.renderScale = *options.renderScale;
     return q;
@@ -115,8 +115,7 @@ int parseWindowOption(int argc, char** argv, int& i, WindowAppOptions& o, std::s
             error = "--quality needs low, default or high";
             return -1;
         }
-        o.quality = *q;
-        o.qualityGiven = true;
+        o.quality = q;
         ++i;
     } else if (a == "--size") {
         const std::optional<glm::ivec2> size = i + 1 < argc ? parseWindowSize(argv[i + 1]) : std::nullopt;
@@ -249,9 +248,10 @@ class WindowApp {
 
     int run() {
         // The player's choice from the options panel, unless the command line names one.
-        m_options.quality = startingQuality(m_options, m_store.GetInt(kQualityKey, kDefaultQualityLevel));
-        m_engine.shared<RenderQuality>() = m_options.quality;
-        m_applied = m_options.quality;
+        const RenderQuality quality =
+            startingQuality(m_options, m_store.GetInt(kQualityKey, kDefaultQualityLevel));
+        m_engine.shared<RenderQuality>() = quality;
+        m_applied = quality;
         GlWindowOptions w;
         w.size = m_options.size;
         w.fullscreen = m_options.fullscreen;
@@ -268,8 +268,8 @@ class WindowApp {
             m_err << "garage-drive: " << m_view->error() << "\n";
             return 2;
         }
-        m_view->setRenderScale(m_options.quality.renderScale);
-        m_view->renderer().setQuality(m_options.quality);
+        m_view->setRenderScale(quality.renderScale);
+        m_view->renderer().setQuality(quality);
         // Play draws straight to the window; a script may ask for a picture between frames, and
         // one that takes none draws as play does (so its frame times are play's).
         m_view->setKeepFrame(m_options.scriptText.find("screenshot") != std::string::npos);

@@ -24,13 +24,13 @@ struct WindowAppOptions {
     bool gles = false;             ///< a GLES 3 context, as on Android
     /// --render-scale: the 3D resolution as a fraction of the window's, over the quality's own
     std::optional<float> renderScale;
-    RenderQuality quality;      ///< shadows and anti-aliasing (--quality low|default|high)
-    bool qualityGiven = false;  ///< --quality was given: it wins over the player's saved choice
-    std::string script;         ///< the name of the script to play instead of the player
-    std::string scriptText;     ///< that script's text
-    long frames = -1;           ///< stop after this many frames (smoke tests); -1 plays until closed
-    bool frameReport = false;   ///< print the frame-time figures of the whole run at the end
-    bool framePhases = false;   ///< and where the time went (--frame-phases; it slows the frames)
+    /// --quality low|default|high: it wins over the player's saved choice
+    std::optional<RenderQuality> quality;
+    std::string script;        ///< the name of the script to play instead of the player
+    std::string scriptText;    ///< that script's text
+    long frames = -1;          ///< stop after this many frames (smoke tests); -1 plays until closed
+    bool frameReport = false;  ///< print the frame-time figures of the whole run at the end
+    bool framePhases = false;  ///< and where the time went (--frame-phases; it slows the frames)
 };
 
 /// The command-line help for the window's options.

@@ -682,7 +682,7 @@ void GlRenderer::warmUp(Scene& scene, const Lighting& lighting) {
     glScissor(0, 0, 0, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting, linearLighting(lighting)};
+    m_camera = CameraUniforms{glm::mat4(1.0f), glm::vec3(0.0f), lighting, m_linear};
     ++m_cameraStamp;
     m_lit = nullptr;
     m_chosen.clear();
@@ -728,7 +728,9 @@ const std::string& GlRenderer::error() const { return m_shaderError; }
 void GlRenderer::renderCameras(Scene& scene, GLuint framebuffer, glm::ivec2 size) {
     m_stats = RenderStats{};
     const Lighting lighting = sceneLighting(scene);
-    m_envMap->update(reflectedSky(linearLighting(lighting)));
+    // Once a frame: every camera lights with it, and the paint's sky map follows it.
+    m_linear = linearLighting(lighting);
+    m_envMap->update(reflectedSky(m_linear));
     if (&scene != m_warmScene) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         warmUp(scene, lighting);
@@ -1175,7 +1177,7 @@ void GlRenderer::beginCamera(Camera& cam, const Lighting& lighting, glm::ivec4 v
     glCullFace(GL_BACK);
     glFrontFace(cam.invertCulling ? GL_CCW : GL_CW);
 
-    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting, linearLighting(lighting)};
+    m_camera = CameraUniforms{viewProj, cam.gameObject().position(), lighting, m_linear};
     m_smallestDrawn = cam.smallestDrawn;
     m_fogHides = lighting.fogDensity > 0.0f ? kFogOpaque / lighting.fogDensity
                                             : std::numeric_limits<float>::infinity();

@@ -170,6 +170,7 @@ class GlRenderer {
     std::map<int, int> m_variantStamp;
     int m_cameraStamp = 0;
     CameraUniforms m_camera;
+    Lighting m_linear;  // this frame's lighting in the lit shaders' units (linearLighting)
     /// Beyond this distance from the eye the fog hides everything (infinity without fog).
     float m_fogHides = 0.0f;
     float m_smallestDrawn = 0.0f;  // the camera's Camera::smallestDrawn

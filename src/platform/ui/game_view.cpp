@@ -43,67 +43,60 @@ constexpr int kMsaaSamples = 4;
 
 }  // namespace
 
-void GameView::release(Offscreen& t, bool multisampled) {
+void GameView::release(Offscreen& t) {
     if (!t.framebuffer) return;
     glDeleteFramebuffers(1, &t.framebuffer);
-    if (multisampled)
+    if (t.multisampled)
         glDeleteRenderbuffers(1, &t.color);
     else
         glDeleteTextures(1, &t.color);
     glDeleteRenderbuffers(1, &t.depth);
 }
 
-void GameView::sizeTexture(Offscreen& t, glm::ivec2 size) {
+void GameView::sizeOffscreen(Offscreen& t, glm::ivec2 size) {
     if (t.size == size) return;
     t.size = size;
     if (!t.framebuffer) {
         glGenFramebuffers(1, &t.framebuffer);
-        glGenTextures(1, &t.color);
+        if (t.multisampled)
+            glGenRenderbuffers(1, &t.color);
+        else
+            glGenTextures(1, &t.color);
         glGenRenderbuffers(1, &t.depth);
     }
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // The smoothing pass reads texel by texel, and past the picture's edges; blits filter by themselves.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-}
-
-void GameView::sizeSamples(Offscreen& t, glm::ivec2 size) {
-    if (t.size == size) return;
-    t.size = size;
-    if (!t.framebuffer) {
-        glGenFramebuffers(1, &t.framebuffer);
-        glGenRenderbuffers(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    if (t.multisampled) {
+        GLint most = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        const int samples = std::min(kMsaaSamples, static_cast<int>(most));
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // The smoothing pass reads texel by texel, and past the picture's edges; blits filter by themselves.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     }
-    GLint most = 1;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    const int samples = std::min(kMsaaSamples, static_cast<int>(most));
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
 GameView::~GameView() {
-    release(m_samples, true);
-    release(m_scene, false);
-    release(m_frame, false);
+    release(m_samples);
+    release(m_scene);
+    release(m_frame);
 }
 
 void GameView::resize(glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));
-    sizeTexture(m_frame, size);
+    sizeOffscreen(m_frame, size);
 }
 
 void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
@@ -117,10 +110,10 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
         return;
     }
     if (aa == AntiAliasing::Msaa4) {
-        sizeSamples(m_samples, sceneSize);
+        sizeOffscreen(m_samples, sceneSize);
         m_renderer->renderCameras(scene, m_samples.framebuffer, sceneSize);
         // Resolving needs the same size on both sides: straight into the frame when it fits.
-        if (!wholeFrame) sizeTexture(m_scene, sceneSize);
+        if (!wholeFrame) sizeOffscreen(m_scene, sceneSize);
         phaseEnd(&FramePhases::scene);
         blit(m_samples.framebuffer, sceneSize, wholeFrame ? target() : m_scene.framebuffer,
              glm::ivec4(0, 0, sceneSize), GL_NEAREST);
@@ -130,7 +123,7 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
             return;
         }
     } else {
-        sizeTexture(m_scene, sceneSize);
+        sizeOffscreen(m_scene, sceneSize);
         m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
         phaseEnd(&FramePhases::scene);
     }

@@ -99,14 +99,15 @@ class GameView {
   private:
     /// A framebuffer with a colour and a depth-stencil attachment.
     struct Offscreen {
+        bool multisampled = false;  // colour in a multisampled renderbuffer, not a texture
         GLuint framebuffer = 0;
-        GLuint color = 0;  // a texture; a renderbuffer when multisampled
+        GLuint color = 0;
         GLuint depth = 0;
         glm::ivec2 size{0};
     };
-    static void sizeTexture(Offscreen& t, glm::ivec2 size);
-    static void sizeSamples(Offscreen& t, glm::ivec2 size);
-    static void release(Offscreen& t, bool multisampled);
+    /// (Re)allocates `t`'s attachments at `size`, making them the first time.
+    static void sizeOffscreen(Offscreen& t, glm::ivec2 size);
+    static void release(Offscreen& t);
     void resize(glm::ivec2 size);
     void drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into);
     GLuint target() const { return m_keepFrame ? m_frame.framebuffer : 0; }
@@ -130,8 +131,8 @@ class GameView {
     bool m_keepFrame = true;
     std::string m_pendingShot;
     std::string m_shotResult;
-    Offscreen m_scene;    // the 3D picture when something happens to it on the way to the frame
-    Offscreen m_samples;  // the same with several samples per pixel, before they are resolved
+    Offscreen m_scene;          // the 3D picture when something happens to it on the way to the frame
+    Offscreen m_samples{true};  // the same with several samples per pixel, before they are resolved
 };
 
 }  // namespace gd
