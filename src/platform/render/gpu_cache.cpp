@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/gl_target.h"
+
 namespace gd {
 
 namespace {
@@ -242,17 +244,7 @@ const GpuCache::TextureEntry& GpuCache::renderTarget(const std::shared_ptr<Textu
     }
     TextureEntry& e = it->second;
     if (e.size != size) {
-        glBindTexture(GL_TEXTURE_2D, e.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, e.depth);
+        sizeColorDepthTarget(e.framebuffer, e.texture, e.depth, size, GL_LINEAR);
         e.size = size;
         t->width = size.x;
         t->height = size.y;
