@@ -21,6 +21,7 @@ void main() {
 const char* const kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
+uniform sampler2D uOver;  // laid over the result, the window's size, colours premultiplied
 #ifdef SCALE_UP
 uniform sampler2D uSmooth;  // the same picture through a filtering sampler
 #endif
@@ -60,7 +61,8 @@ void main() {
     float range = hi - lo;
     float blend = min(abs(down + across) * (0.25 * kStrength) / max(range, 1e-4), kStrength);
     blend = range >= max(kContrastFloor, hi * kContrast) ? blend : 0.0;
-    fragColor = vec4(mix(m, beyond, blend), 1.0);
+    vec4 over = textureLod(uOver, vUv, 0.0);
+    fragColor = vec4(over.rgb + mix(m, beyond, blend) * (1.0 - over.a), 1.0);
 }
 )";
 
@@ -72,6 +74,14 @@ PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs)
           std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, "#define SCALE_UP\n", programs)) {
     // Core profiles draw nothing without a vertex array, even one that holds no buffers.
     glGenVertexArrays(1, &m_vao);
+    // Nothing to lay over: one transparent texel.
+    glGenTextures(1, &m_nothing);
+    glBindTexture(GL_TEXTURE_2D, m_nothing);
+    const unsigned char clear[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenSamplers(1, &m_filtered);
     glSamplerParameteri(m_filtered, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(m_filtered, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -82,9 +92,10 @@ PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs)
 PostAntiAliasing::~PostAntiAliasing() {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(1, &m_filtered);
+    glDeleteTextures(1, &m_nothing);
 }
 
-void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp) {
+void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, GLuint over) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -96,6 +107,10 @@ void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture);
     glUniform1i(program.uniform("uPicture"), 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, over ? over : m_nothing);
+    glUniform1i(program.uniform("uOver"), 2);
+    glActiveTexture(GL_TEXTURE0);
     if (scaleUp) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, picture);
@@ -105,6 +120,9 @@ void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp) {
     glBindVertexArray(m_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     if (scaleUp) {
         glBindSampler(1, 0);
         glBindTexture(GL_TEXTURE_2D, 0);

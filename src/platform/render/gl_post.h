@@ -29,14 +29,16 @@ class PostAntiAliasing {
     const std::string& error() const { return m_sameSize->ok() ? m_scaleUp->error() : m_sameSize->error(); }
     /// Draws `picture` (nearest filtering, clamped at its edges) into `viewport` of the bound
     /// framebuffer (x, y, width, height from the bottom-left): the picture's size, or with
-    /// `scaleUp` a larger one it is stretched over in the same pass.
-    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false);
+    /// `scaleUp` a larger one it is stretched over in the same pass. `over` (0 for none), a
+    /// texture of the viewport's size with premultiplied colours, is laid over the result.
+    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false, GLuint over = 0);
 
   private:
     std::unique_ptr<GlProgram> m_sameSize;
     std::unique_ptr<GlProgram> m_scaleUp;
     GLuint m_vao = 0;
     GLuint m_filtered = 0;  // a linear sampler for the scaled-up pixel itself
+    GLuint m_nothing = 0;   // a transparent texel, laid over when there is nothing to lay
 };
 
 }  // namespace gd

@@ -186,6 +186,12 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
+    std::uint64_t stamp = 0;
+    return texture(t, stamp);
+}
+
+GLuint GpuCache::texture(const std::shared_ptr<Texture>& t, std::uint64_t& stamp) {
+    stamp = 0;
     if (!t) return m_white;
     auto it = findFresh(
         m_textures, t, [](TextureEntry& e) { release(e); }, [](const TextureEntry&) { return false; });
@@ -204,11 +210,13 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
         // and an edit repaints the whole picture anyway.
         if (!t->keepPixels) std::vector<std::uint8_t>().swap(t->rgba);
     }
+    stamp = e.framebuffer ? ++m_stamps : e.stamp;
     return e.texture;
 }
 
 void GpuCache::upload(TextureEntry& e, const Texture& t) {
     e.version = t.version;
+    e.stamp = ++m_stamps;
     if (t.rgba.size() < static_cast<std::size_t>(t.width) * t.height * 4) return;
     // Rows go up bottom first so that texture coordinate (0, 0) is the picture's bottom-left,
     // as it is for what a camera draws into a target texture.

@@ -34,6 +34,7 @@ class GpuCache {
         GLuint framebuffer = 0;
         GLuint depth = 0;
         std::uint64_t version = 0;
+        std::uint64_t stamp = 0;  ///< which upload of the cache the pixels come from
         glm::ivec2 size{0};
         std::weak_ptr<Texture> source;
     };
@@ -49,6 +50,10 @@ class GpuCache {
     /// The texture's GL name, uploaded (painted first, if it has a painter) or refreshed as
     /// needed; a 1×1 white one for null.
     GLuint texture(const std::shared_ptr<Texture>& t);
+    /// The same, and in `stamp` a number that changes whenever the pixels behind the name may
+    /// have: a new one at each upload, and at every call for a camera's target, which a camera
+    /// may have drawn into since (0 for the white texture). GL names are reused; stamps are not.
+    GLuint texture(const std::shared_ptr<Texture>& t, std::uint64_t& stamp);
     /// The framebuffer a camera draws into for its target texture, (re)made at `size`.
     const TextureEntry& renderTarget(const std::shared_ptr<Texture>& t, glm::ivec2 size);
     /// Whether `t` is a camera's target that already holds a picture of `size`.
@@ -67,6 +72,7 @@ class GpuCache {
     std::unordered_map<const Mesh*, MeshEntry> m_meshes;
     std::unordered_map<const Texture*, TextureEntry> m_textures;
     GLuint m_white = 0;
+    std::uint64_t m_stamps = 0;
 };
 
 }  // namespace gd

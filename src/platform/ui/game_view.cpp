@@ -82,7 +82,22 @@ void GameView::sizeOffscreen(Offscreen& t, glm::ivec2 size) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
+void GameView::sizeLayer(glm::ivec2 size) {
+    if (m_layerSize == size) return;
+    m_layerSize = size;
+    if (!m_layerFramebuffer) {
+        glGenFramebuffers(1, &m_layerFramebuffer);
+        glGenTextures(1, &m_layerTexture);
+    }
+    // Read texel for pixel by the smoothing pass.
+    sizeColorTarget(m_layerFramebuffer, m_layerTexture, size, GL_NEAREST);
+}
+
 GameView::~GameView() {
+    if (m_layerFramebuffer) {
+        glDeleteFramebuffers(1, &m_layerFramebuffer);
+        glDeleteTextures(1, &m_layerTexture);
+    }
     release(m_samples);
     release(m_scene);
     release(m_frame);
@@ -93,22 +108,33 @@ void GameView::resize(glm::ivec2 size) {
     sizeOffscreen(m_frame, size);
 }
 
-void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
+void GameView::drawCameras(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
     const AntiAliasing aa = m_renderer->quality().antiAliasing;
-    const bool sameSize = sceneSize == glm::ivec2(into.z, into.w);
-    const bool wholeFrame = sameSize && into == glm::ivec4(0, 0, m_frame.size);
-    if (aa == AntiAliasing::Off && wholeFrame) {
+    if (aa == AntiAliasing::Off && straightIntoFrame(sceneSize, into)) {
         // Nothing happens on the way: the cameras draw straight into the frame.
         m_renderer->renderCameras(scene, target(), m_frame.size);
-        phaseEnd(&FramePhases::scene);
-        return;
-    }
-    if (aa == AntiAliasing::Msaa4) {
+    } else if (aa == AntiAliasing::Msaa4) {
         sizeOffscreen(m_samples, sceneSize);
         m_renderer->renderCameras(scene, m_samples.framebuffer, sceneSize);
+    } else {
+        sizeOffscreen(m_scene, sceneSize);
+        m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
+    }
+    phaseEnd(&FramePhases::scene);
+}
+
+bool GameView::straightIntoFrame(glm::ivec2 sceneSize, glm::ivec4 into) const {
+    return sceneSize == glm::ivec2(into.z, into.w) && into == glm::ivec4(0, 0, m_frame.size);
+}
+
+void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over) {
+    const AntiAliasing aa = m_renderer->quality().antiAliasing;
+    const bool sameSize = sceneSize == glm::ivec2(into.z, into.w);
+    const bool wholeFrame = straightIntoFrame(sceneSize, into);
+    if (aa == AntiAliasing::Off && wholeFrame) return;
+    if (aa == AntiAliasing::Msaa4) {
         // Resolving needs the same size on both sides: straight into the frame when it fits.
         if (!wholeFrame) sizeOffscreen(m_scene, sceneSize);
-        phaseEnd(&FramePhases::scene);
         blit(m_samples.framebuffer, sceneSize, wholeFrame ? target() : m_scene.framebuffer,
              glm::ivec4(0, 0, sceneSize), GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target());
@@ -116,16 +142,12 @@ void GameView::drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into) {
             phaseEnd(&FramePhases::smoothing);
             return;
         }
-    } else {
-        sizeOffscreen(m_scene, sceneSize);
-        m_renderer->renderCameras(scene, m_scene.framebuffer, sceneSize);
-        phaseEnd(&FramePhases::scene);
     }
     if (aa == AntiAliasing::Post) {
         // The pass scales the picture up as it smooths it: a second full-window copy would cost a
         // software rasteriser about what the smaller picture saves.
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        m_post->draw(m_scene.color, into, !sameSize);
+        m_post->draw(m_scene.color, into, !sameSize, over);
         phaseEnd(&FramePhases::smoothing);
         return;
     }
@@ -145,7 +167,9 @@ void GameView::renderInset(Scene* scene, glm::ivec4 inset,
     if (scene) {
         // The inset is measured from the top-left; the framebuffer from the bottom-left.
         const glm::ivec2 picture = glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1));
-        drawScene(*scene, picture, {inset.x, size.y - inset.y - inset.w, inset.z, inset.w});
+        const glm::ivec4 into{inset.x, size.y - inset.y - inset.w, inset.z, inset.w};
+        drawCameras(*scene, picture, into);
+        finishScene(picture, into, 0);
     }
     m_ui->draw(overlay, size);
     m_text->endFrame();
@@ -180,9 +204,20 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
         const bool scaled = m_renderScale < 0.999f;
         const glm::ivec2 picture =
             scaled ? glm::max(glm::ivec2(glm::vec2(size) * m_renderScale), glm::ivec2(1)) : size;
-        drawScene(*scene, picture, glm::ivec4(0, 0, size));
+        const glm::ivec4 whole(0, 0, size);
+        drawCameras(*scene, picture, whole);
         m_layout.build(*scene, size);
-        m_ui->draw(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
+        m_ui->prepare(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
+        // What of the UI stands still rides on the smoothing pass, in a layer redrawn only when it
+        // changes; the rest is drawn over the frame as it comes.
+        GLuint over = 0;
+        if (m_uiLayer && m_renderer->quality().antiAliasing == AntiAliasing::Post) {
+            sizeLayer(size);
+            if (m_ui->drawSettled(m_layerFramebuffer)) over = m_layerTexture;
+            phaseEnd(&FramePhases::ui);
+        }
+        finishScene(picture, whole, over);
+        m_ui->drawLive();
         auto& gui = scene->service<ImmediateGui>();
         gui.clear();
         gui.screenSize = size;

@@ -81,6 +81,12 @@ class GameView {
     /// The sums since timing was switched on.
     const FramePhases& phases() const { return m_phases; }
 
+    /// Whether the UI that stands still is drawn into a layer that the smoothing pass lays over
+    /// the 3D picture (on by default; the frame looks the same either way).
+    void setUiLayer(bool on) { m_uiLayer = on; }
+    /// The UI renderer (how often its layer was redrawn).
+    const UiRenderer& ui() const { return *m_ui; }
+
     /// The UI laid out for the current window (the input step lays it out again before use).
     UiLayout& layout() { return m_layout; }
     /// The frame's size in pixels.
@@ -109,7 +115,15 @@ class GameView {
     static void sizeOffscreen(Offscreen& t, glm::ivec2 size);
     static void release(Offscreen& t);
     void resize(glm::ivec2 size);
-    void drawScene(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into);
+    /// Draws the cameras' picture of `sceneSize` pixels where it goes on its way into `into` of
+    /// the frame (x, y, width, height from the bottom-left); `finishScene` brings it there,
+    /// smoothing or resolving it, with `over` (0 for none) laid on top by the smoothing pass.
+    void drawCameras(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into);
+    void finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over);
+    /// Whether the cameras draw the whole frame as it is, with nothing on the way.
+    bool straightIntoFrame(glm::ivec2 sceneSize, glm::ivec4 into) const;
+    /// (Re)allocates the UI layer at `size`.
+    void sizeLayer(glm::ivec2 size);
     GLuint target() const { return m_keepFrame ? m_frame.framebuffer : 0; }
     GlWindow& m_window;
     std::string m_error;
@@ -133,6 +147,10 @@ class GameView {
     std::string m_shotResult;
     Offscreen m_scene;          // the 3D picture when something happens to it on the way to the frame
     Offscreen m_samples{true};  // the same with several samples per pixel, before they are resolved
+    bool m_uiLayer = true;
+    GLuint m_layerFramebuffer = 0;  // the UI that stands still, premultiplied, the window's size
+    GLuint m_layerTexture = 0;
+    glm::ivec2 m_layerSize{0};
 };
 
 }  // namespace gd

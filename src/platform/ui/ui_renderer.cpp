@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -69,6 +70,19 @@ void main() {
 // box's half size and corner radius.
 constexpr int kVertexFloats = 2 + 2 + 2 + 4 + 3;
 constexpr int kQuadVertices = 6;
+// Boxes nearer than this (pixels) may share the pixels along their edges: both ways they count as
+// lying over each other.
+constexpr float kTouching = 1.0f;
+// The longest an element that keeps changing waits before it goes into the layer again: 16 s.
+constexpr int kLongestSettle = UiRenderer::kSettleFrames * 16;
+
+// FNV-1a over bytes: what an element's quads look like, as one number.
+constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
 
 TextBlockAlign blockAlign(TextAlign a) {
     return a == TextAlign::Left    ? TextBlockAlign::Left
@@ -109,15 +123,36 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::begin(glm::ivec2 window) {
     m_window = glm::max(window, glm::ivec2(1));
     m_vertices.clear();
-    m_batches.clear();
+    m_looks.clear();
+    m_pieces.clear();
+    m_uploaded = false;
+    m_layered = false;
 }
 
 void UiRenderer::end() {
-    if (m_batches.empty()) return;
+    std::vector<Batch> batches;
+    for (int q = 0; q < static_cast<int>(m_looks.size()); ++q) addBatch(batches, q);
+    drawBatches(batches);
+}
+
+void UiRenderer::addBatch(std::vector<Batch>& batches, int quad) const {
+    const QuadLook& look = m_looks[static_cast<std::size_t>(quad)];
+    const GLint first = quad * kQuadVertices;
+    if (!batches.empty() && batches.back().texture == look.texture &&
+        batches.back().sampler == look.sampler && batches.back().first + batches.back().count == first)
+        batches.back().count += kQuadVertices;
+    else
+        batches.push_back({look.texture, look.sampler, first, kQuadVertices});
+}
+
+void UiRenderer::drawBatches(const std::vector<Batch>& batches) {
+    if (batches.empty()) return;
     glViewport(0, 0, m_window.x, m_window.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    // Colour over what is there; coverage adds up, so a layer cleared to transparent ends up
+    // holding colours premultiplied by it, ready to lay over a picture.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_program->use();
     glUniform2f(m_program->uniform("uWindow"), static_cast<float>(m_window.x),
@@ -126,11 +161,14 @@ void UiRenderer::end() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    // One upload for the whole pass: a software rasteriser pays for every buffer write and every
+    // One upload for the whole frame: a software rasteriser pays for every buffer write and every
     // draw, and consecutive boxes on one texture (panels, buttons) go out as a single draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)),
-                 m_vertices.data(), GL_STREAM_DRAW);
-    for (const Batch& b : m_batches) {
+    if (!m_uploaded) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)),
+                     m_vertices.data(), GL_STREAM_DRAW);
+        m_uploaded = true;
+    }
+    for (const Batch& b : batches) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glBindSampler(0, b.sampler);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -140,8 +178,102 @@ void UiRenderer::end() {
     glDisable(GL_BLEND);
 }
 
-void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, float radius,
-                      bool pixelExact) {
+void UiRenderer::beginPiece(const void* key) {
+    m_pieces.push_back(
+        {key, static_cast<int>(m_looks.size()), 0, 0, glm::vec2(0.0f), glm::vec2(0.0f), false});
+}
+
+void UiRenderer::endPiece() {
+    Piece& p = m_pieces.back();
+    p.count = static_cast<int>(m_looks.size()) - p.first;
+    if (p.count == 0) {
+        m_pieces.pop_back();
+        return;
+    }
+    const auto floats =
+        m_vertices.begin() + static_cast<std::ptrdiff_t>(p.first) * kQuadVertices * kVertexFloats;
+    const auto floatsEnd = floats + static_cast<std::ptrdiff_t>(p.count) * kQuadVertices * kVertexFloats;
+    p.look = hashBytes(kHashSeed, &*floats, static_cast<std::size_t>(floatsEnd - floats) * sizeof(float));
+    p.lo = glm::vec2(std::numeric_limits<float>::max());
+    p.hi = glm::vec2(std::numeric_limits<float>::lowest());
+    for (auto f = floats; f != floatsEnd; f += kVertexFloats) {
+        p.lo = glm::min(p.lo, glm::vec2(f[0], f[1]));
+        p.hi = glm::max(p.hi, glm::vec2(f[0], f[1]));
+    }
+    for (int q = p.first; q < p.first + p.count; ++q) {
+        const QuadLook& l = m_looks[static_cast<std::size_t>(q)];
+        p.look = hashBytes(p.look, &l.texture, sizeof l.texture);
+        p.look = hashBytes(p.look, &l.sampler, sizeof l.sampler);
+        p.look = hashBytes(p.look, &l.stamp, sizeof l.stamp);
+    }
+}
+
+void UiRenderer::settle() {
+    ++m_frame;
+    // Boxes of the elements drawn live so far: a settled one over them must be drawn after them.
+    std::vector<const Piece*> live;
+    for (Piece& p : m_pieces) {
+        History& h = m_history[p.key];
+        const bool same = h.lastFrame + 1 == m_frame && h.look == p.look;
+        // Each change of a settled element redraws the layer twice (without it, and with it once
+        // it settles again): one that keeps changing (a speed readout) waits longer each time.
+        if (!same && h.sameFrames >= h.settleFrames)
+            h.settleFrames = std::min(h.settleFrames * 2, kLongestSettle);
+        h.sameFrames = same ? h.sameFrames + 1 : 0;
+        h.look = p.look;
+        h.lastFrame = m_frame;
+        p.settled =
+            h.sameFrames >= h.settleFrames && std::none_of(live.begin(), live.end(), [&](const Piece* l) {
+                return l->lo.x < p.hi.x + kTouching && p.lo.x < l->hi.x + kTouching &&
+                       l->lo.y < p.hi.y + kTouching && p.lo.y < l->hi.y + kTouching;
+            });
+        if (!p.settled) live.push_back(&p);
+    }
+    // Elements gone from the layout are forgotten now and then.
+    if (m_frame % kSettleFrames == 0)
+        std::erase_if(m_history, [&](const auto& entry) { return entry.second.lastFrame != m_frame; });
+}
+
+void UiRenderer::prepare(const UiLayout& layout, const UiPictures* pictures, double time) {
+    collect(layout, pictures, time);
+    settle();
+}
+
+bool UiRenderer::drawSettled(GLuint framebuffer) {
+    std::uint64_t look = hashBytes(kHashSeed, &m_window, sizeof m_window);
+    std::vector<Batch> batches;
+    for (const Piece& p : m_pieces) {
+        if (!p.settled) continue;
+        look = hashBytes(look, &p.look, sizeof p.look);
+        for (int q = p.first; q < p.first + p.count; ++q) addBatch(batches, q);
+    }
+    m_layered = !batches.empty();
+    if (!m_layered || look == m_layerLook) return m_layered;
+    m_layerLook = look;
+    ++m_layerRedraws;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, m_window.x, m_window.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawBatches(batches);
+    return true;
+}
+
+void UiRenderer::drawLive() {
+    if (!m_layered) {
+        end();
+        return;
+    }
+    std::vector<Batch> batches;
+    for (const Piece& p : m_pieces)
+        if (!p.settled)
+            for (int q = p.first; q < p.first + p.count; ++q) addBatch(batches, q);
+    drawBatches(batches);
+    m_layered = false;
+}
+
+void UiRenderer::quad(const UiBox& box, GLuint texture, std::uint64_t stamp, const glm::vec4& color,
+                      float radius, bool pixelExact) {
     const glm::vec2 half = box.size() * 0.5f;
     const glm::vec2 centre = (box.min + box.max) * 0.5f;
     const float a = glm::radians(box.rotation);
@@ -157,7 +289,6 @@ void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, 
                                              color.g, color.b, color.a, half.x, half.y,  r};
         m_vertices.insert(m_vertices.end(), vertex, vertex + kVertexFloats);
     };
-    const auto first = static_cast<GLint>(m_vertices.size() / kVertexFloats);
     corner(box.min.x, box.min.y, 0, 0);
     corner(box.min.x, box.max.y, 0, 1);
     corner(box.max.x, box.max.y, 1, 1);
@@ -168,10 +299,7 @@ void UiRenderer::quad(const UiBox& box, GLuint texture, const glm::vec4& color, 
     // white texel: a filtered read of it would cost four for the same white.
     const bool plain = texture == m_cache.texture(nullptr);
     const GLuint sampler = m_samplers[plain || (pixelExact && box.rotation == 0.0f) ? 1 : 0];
-    if (!m_batches.empty() && m_batches.back().texture == texture && m_batches.back().sampler == sampler)
-        m_batches.back().count += kQuadVertices;
-    else
-        m_batches.push_back({texture, sampler, first, kQuadVertices});
+    m_looks.push_back({texture, sampler, stamp});
     ++m_quads;
 }
 
@@ -189,14 +317,22 @@ void UiRenderer::text(const UiBox& box, const std::string& s, float pixelSize, b
     // Whole pixels keep glyphs crisp.
     t.min = glm::floor(glm::vec2(x, (box.min.y + box.max.y - size.y) * 0.5f));
     t.max = t.min + size;
-    quad(t, m_cache.texture(tex), color, 0.0f, true);
+    std::uint64_t stamp = 0;
+    const GLuint name = m_cache.texture(tex, stamp);
+    quad(t, name, stamp, color, 0.0f, true);
 }
 
 void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double time) {
+    collect(layout, pictures, time);
+    end();
+}
+
+void UiRenderer::collect(const UiLayout& layout, const UiPictures* pictures, double time) {
     m_quads = 0;
     begin(layout.window());
     for (const UiElement& e : layout.elements()) {
         const GameObject& o = *e.object;
+        beginPiece(&o);
         if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled())
             image(e.box, *img, o.getComponent<Button>(), pictures);
         if (const Label* l = o.getComponent<Label>(); l && l->isActiveAndEnabled())
@@ -206,13 +342,16 @@ void UiRenderer::draw(const UiLayout& layout, const UiPictures* pictures, double
         if (const Dropdown* d = o.getComponent<Dropdown>();
             d && d->isActiveAndEnabled() && !d->options.empty())
             dropdown(e.box, *d);
+        endPiece();
     }
     // An open dropdown's list goes over everything else.
     for (const UiElement& e : layout.elements()) {
         const Dropdown* d = e.object->getComponent<Dropdown>();
-        if (d && d->expanded && d->isActiveAndEnabled()) dropdownList(e.box, *d);
+        if (!d || !d->expanded || !d->isActiveAndEnabled()) continue;
+        beginPiece(d);
+        dropdownList(e.box, *d);
+        endPiece();
     }
-    end();
 }
 
 void UiRenderer::image(const UiBox& box, const Image& img, const Button* button, const UiPictures* pictures) {
@@ -225,7 +364,9 @@ void UiRenderer::image(const UiBox& box, const Image& img, const Button* button,
     }
     std::shared_ptr<Texture> picture = img.texture;
     if (!picture && !img.picture.empty() && pictures) picture = pictures->find(img.picture);
-    quad(box, m_cache.texture(picture), tint, img.cornerRadius * box.scale);
+    std::uint64_t stamp = 0;
+    const GLuint name = m_cache.texture(picture, stamp);
+    quad(box, name, stamp, tint, img.cornerRadius * box.scale);
 }
 
 void UiRenderer::inputField(const UiBox& box, const InputField& f, double time) {
@@ -251,7 +392,7 @@ void UiRenderer::dropdownList(const UiBox& box, const Dropdown& d) {
     const float px = box.size().y * kDropdownTextShare;
     for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
         const UiBox row = dropdownOption(box, i);
-        quad(row, white, i == d.value ? kDropdownChosenRow : kDropdownRow, 0.0f);
+        quad(row, white, 0, i == d.value ? kDropdownChosenRow : kDropdownRow, 0.0f);
         text(row, d.options[static_cast<std::size_t>(i)], px, false, TextAlign::Left, kDropdownInk,
              px * kTextInset);
     }
@@ -267,7 +408,7 @@ void UiRenderer::draw(const std::vector<ImmediateGui::Command>& commands, glm::i
         b.min = {c.rect.x, static_cast<float>(window.y) - c.rect.y - c.rect.w};
         b.max = b.min + glm::vec2(c.rect.z, c.rect.w);
         b.pivot = b.min;
-        if (c.style.background.a > 0.0f) quad(b, white, c.style.background, 0.0f);
+        if (c.style.background.a > 0.0f) quad(b, white, 0, c.style.background, 0.0f);
         if (!c.text.empty())
             text(b, c.text, c.style.fontSize, c.style.bold, c.style.align, c.style.color, 0.0f);
     }
