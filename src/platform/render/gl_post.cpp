@@ -1,18 +1,24 @@
 #include "platform/render/gl_post.h"
 
+#include <algorithm>
+
+#include "platform/render/gl_vertex_layout.h"
+
 namespace gd {
 
 namespace {
 
 const char* const kPostVertex = R"(
+layout(location = 0) in vec2 aCorner;  // a share of the viewport
 out vec2 vUv;
 void main() {
-    // One triangle over the whole viewport, corners (-1, -1), (3, -1) and (-1, 3): no buffer needed.
-    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vUv = corner * 0.5 + 0.5;
-    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = aCorner;
+    gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+// One triangle over the whole viewport.
+constexpr float kWholeViewport[] = {0, 0, 2, 0, 0, 2};
 
 // A software rasteriser runs every line for every pixel, so there is no early exit for flat
 // regions: five unfiltered reads (this pixel and the four beside it; a filtered read costs it
@@ -21,7 +27,9 @@ void main() {
 const char* const kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
-uniform sampler2D uOver;  // laid over the result, the window's size, colours premultiplied
+#ifdef OVER
+uniform sampler2D uOver;  // laid over the result, the viewport's size, colours premultiplied
+#endif
 #ifdef SCALE_UP
 uniform sampler2D uSmooth;  // the same picture through a filtering sampler
 #endif
@@ -61,27 +69,28 @@ void main() {
     float range = hi - lo;
     float blend = min(abs(down + across) * (0.25 * kStrength) / max(range, 1e-4), kStrength);
     blend = range >= max(kContrastFloor, hi * kContrast) ? blend : 0.0;
+    vec3 result = mix(m, beyond, blend);
+#ifdef OVER
     vec4 over = textureLod(uOver, vUv, 0.0);
-    fragColor = vec4(over.rgb + mix(m, beyond, blend) * (1.0 - over.a), 1.0);
+    result = over.rgb + result * (1.0 - over.a);
+#endif
+    fragColor = vec4(result, 1.0);
 }
 )";
 
 }  // namespace
 
-PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs)
-    : m_sameSize(std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, std::string(), programs)),
-      m_scaleUp(
-          std::make_unique<GlProgram>(kPostVertex, kPostFragment, gles, "#define SCALE_UP\n", programs)) {
-    // Core profiles draw nothing without a vertex array, even one that holds no buffers.
+PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs) : m_gles(gles), m_programs(programs) {
+    // The window's own size, with and without a layer, up front: a shader that does not build
+    // shows at once. A picture scaled up is for phones and is linked when first wanted.
+    program(false, false);
+    program(false, true);
     glGenVertexArrays(1, &m_vao);
-    // Nothing to lay over: one transparent texel.
-    glGenTextures(1, &m_nothing);
-    glBindTexture(GL_TEXTURE_2D, m_nothing);
-    const unsigned char clear[4] = {0, 0, 0, 0};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    interleavedFloats({2});
+    glBindVertexArray(0);
     glGenSamplers(1, &m_filtered);
     glSamplerParameteri(m_filtered, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(m_filtered, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -91,43 +100,93 @@ PostAntiAliasing::PostAntiAliasing(bool gles, ProgramCache* programs)
 
 PostAntiAliasing::~PostAntiAliasing() {
     glDeleteVertexArrays(1, &m_vao);
+    glDeleteBuffers(1, &m_vbo);
     glDeleteSamplers(1, &m_filtered);
-    glDeleteTextures(1, &m_nothing);
 }
 
-void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, GLuint over) {
+bool PostAntiAliasing::ok() const { return error().empty(); }
+
+const std::string& PostAntiAliasing::error() const {
+    static const std::string kNone;
+    for (const auto& p : m_variants)
+        if (p && !p->ok()) return p->error();
+    return kNone;
+}
+
+GlProgram& PostAntiAliasing::program(bool scaleUp, bool over) {
+    auto& p = m_variants[(scaleUp ? 2 : 0) + (over ? 1 : 0)];
+    if (!p) {
+        std::string defines;
+        if (scaleUp) defines += "#define SCALE_UP\n";
+        if (over) defines += "#define OVER\n";
+        p = std::make_unique<GlProgram>(kPostVertex, kPostFragment, m_gles, defines, m_programs);
+    }
+    return *p;
+}
+
+void PostAntiAliasing::addRects(glm::ivec2 size, const std::vector<glm::ivec4>& rects) {
+    const glm::vec2 scale = 1.0f / glm::vec2(size);
+    for (const glm::ivec4& r : rects) {
+        const glm::vec2 lo = glm::vec2(r.x, r.y) * scale;
+        const glm::vec2 hi = glm::vec2(r.x + r.z, r.y + r.w) * scale;
+        const float quad[] = {lo.x, lo.y, hi.x, lo.y, hi.x, hi.y, lo.x, lo.y, hi.x, hi.y, lo.x, hi.y};
+        m_corners.insert(m_corners.end(), std::begin(quad), std::end(quad));
+    }
+}
+
+void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, GLuint over,
+                            const std::vector<glm::ivec4>* covered, const std::vector<glm::ivec4>* clear) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    GlProgram& program = scaleUp ? *m_scaleUp : *m_sameSize;
-    program.use();
+    // Without a layer, one triangle over the viewport; with one, its clear parts, then the rest.
+    m_corners.clear();
+    const bool layered = over && covered && clear;
+    if (layered) {
+        addRects({viewport.z, viewport.w}, *clear);
+    } else {
+        m_corners.assign(std::begin(kWholeViewport), std::end(kWholeViewport));
+    }
+    const auto without = static_cast<GLint>(m_corners.size() / 2);
+    if (layered) addRects({viewport.z, viewport.w}, *covered);
+    const auto all = static_cast<GLint>(m_corners.size() / 2);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_corners.size() * sizeof(float)), m_corners.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture);
-    glUniform1i(program.uniform("uPicture"), 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, over ? over : m_nothing);
-    glUniform1i(program.uniform("uOver"), 2);
-    glActiveTexture(GL_TEXTURE0);
     if (scaleUp) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, picture);
         glBindSampler(1, m_filtered);
-        glUniform1i(program.uniform("uSmooth"), 1);
     }
-    glBindVertexArray(m_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (layered) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, over);
+    }
+    for (bool withOver : {false, true}) {
+        const GLint first = withOver ? without : 0;
+        const GLsizei count = withOver ? all - without : without;
+        if (count <= 0) continue;
+        GlProgram& p = program(scaleUp, withOver);
+        p.use();
+        glUniform1i(p.uniform("uPicture"), 0);
+        if (scaleUp) glUniform1i(p.uniform("uSmooth"), 1);
+        if (withOver) glUniform1i(p.uniform("uOver"), 2);
+        glDrawArrays(GL_TRIANGLES, first, count);
+    }
     glBindVertexArray(0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (layered) glBindTexture(GL_TEXTURE_2D, 0);
     if (scaleUp) {
+        glActiveTexture(GL_TEXTURE1);
         glBindSampler(1, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
     }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace gd

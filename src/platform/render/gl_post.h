@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
@@ -23,22 +24,34 @@ class PostAntiAliasing {
     PostAntiAliasing(const PostAntiAliasing&) = delete;
     PostAntiAliasing& operator=(const PostAntiAliasing&) = delete;
 
-    /// Whether the shader built; `error()` says why not.
-    bool ok() const { return m_sameSize->ok() && m_scaleUp->ok(); }
+    /// Whether the shaders built; `error()` says why not.
+    bool ok() const;
     /// The compiler's complaint.
-    const std::string& error() const { return m_sameSize->ok() ? m_scaleUp->error() : m_sameSize->error(); }
+    const std::string& error() const;
     /// Draws `picture` (nearest filtering, clamped at its edges) into `viewport` of the bound
     /// framebuffer (x, y, width, height from the bottom-left): the picture's size, or with
-    /// `scaleUp` a larger one it is stretched over in the same pass. `over` (0 for none), a
-    /// texture of the viewport's size with premultiplied colours, is laid over the result.
-    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false, GLuint over = 0);
+    /// `scaleUp` a larger one it is stretched over in the same pass. With `over`, a texture of
+    /// the viewport's size with premultiplied colours, laid over the result where it is
+    /// `covered`; `covered` and `clear` (pixels of the viewport from its bottom-left) together
+    /// tile the viewport, and `over` is transparent in `clear`, which is drawn without it.
+    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false, GLuint over = 0,
+              const std::vector<glm::ivec4>* covered = nullptr,
+              const std::vector<glm::ivec4>* clear = nullptr);
 
   private:
-    std::unique_ptr<GlProgram> m_sameSize;
-    std::unique_ptr<GlProgram> m_scaleUp;
+    GlProgram& program(bool scaleUp, bool over);
+    /// Two triangles a rectangle of a viewport of `size`, onto `m_corners`.
+    void addRects(glm::ivec2 size, const std::vector<glm::ivec4>& rects);
+
+    bool m_gles;
+    ProgramCache* m_programs;
+    // By (scale up, layer over): a read of one more texture costs this pass a third again, so
+    // only the parts with something of the layer on them read it.
+    std::unique_ptr<GlProgram> m_variants[4];
     GLuint m_vao = 0;
-    GLuint m_filtered = 0;  // a linear sampler for the scaled-up pixel itself
-    GLuint m_nothing = 0;   // a transparent texel, laid over when there is nothing to lay
+    GLuint m_vbo = 0;
+    GLuint m_filtered = 0;         // a linear sampler for the scaled-up pixel itself
+    std::vector<float> m_corners;  // the parts drawn without the layer, then those with it
 };
 
 }  // namespace gd

@@ -147,7 +147,11 @@ void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over) {
         // The pass scales the picture up as it smooths it: a second full-window copy would cost a
         // software rasteriser about what the smaller picture saves.
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        m_post->draw(m_scene.color, into, !sameSize, over);
+        if (over)
+            m_post->draw(m_scene.color, into, !sameSize, over, &m_ui->layerCover().covered,
+                         &m_ui->layerCover().clear);
+        else
+            m_post->draw(m_scene.color, into, !sameSize);
         phaseEnd(&FramePhases::smoothing);
         return;
     }

@@ -73,6 +73,8 @@ constexpr int kQuadVertices = 6;
 // Boxes nearer than this (pixels) may share the pixels along their edges: both ways they count as
 // lying over each other.
 constexpr float kTouching = 1.0f;
+// The grid (pixels) the layer's covered parts are found on.
+constexpr int kLayerTile = 8;
 // The longest an element that keeps changing waits before it goes into the layer again: 16 s.
 constexpr int kLongestSettle = UiRenderer::kSettleFrames * 16;
 
@@ -82,6 +84,46 @@ std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     return h;
+}
+
+// The tiles of a `grid` over a window, covered or not, as rectangles of pixels: runs of tiles
+// along each row, where a run just like one in the row below grows that one, so that a box's
+// tiles come out as one rectangle or a few (a rasteriser pays for each).
+UiRenderer::Cover coverOf(const std::vector<bool>& covered, glm::ivec2 grid, glm::ivec2 window) {
+    UiRenderer::Cover cover;
+    struct Run {
+        int x0, x1;
+        bool on;
+        std::size_t index;  // of its rectangle
+    };
+    std::vector<Run> below, here;
+    for (int ty = 0; ty < grid.y; ++ty) {
+        here.clear();
+        const int bottom = ty * kLayerTile;
+        const int top = std::min(bottom + kLayerTile, window.y);
+        for (int tx = 0; tx < grid.x;) {
+            const bool on = covered[static_cast<std::size_t>(ty) * grid.x + tx];
+            int end = tx + 1;
+            while (end < grid.x && covered[static_cast<std::size_t>(ty) * grid.x + end] == on) ++end;
+            auto& rects = on ? cover.covered : cover.clear;
+            const auto same = std::find_if(below.begin(), below.end(), [&](const Run& r) {
+                return r.x0 == tx && r.x1 == end && r.on == on;
+            });
+            if (same != below.end()) {
+                glm::ivec4& r = rects[same->index];
+                r.w = top - r.y;
+                here.push_back(*same);
+            } else {
+                const int x0 = tx * kLayerTile;
+                const int x1 = std::min(end * kLayerTile, window.x);
+                rects.emplace_back(x0, bottom, x1 - x0, top - bottom);
+                here.push_back({tx, end, on, rects.size() - 1});
+            }
+            tx = end;
+        }
+        std::swap(below, here);
+    }
+    return cover;
 }
 
 TextBlockAlign blockAlign(TextAlign a) {
@@ -256,7 +298,27 @@ bool UiRenderer::drawSettled(GLuint framebuffer) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     drawBatches(batches);
+    findCovered(framebuffer);
     return true;
+}
+
+void UiRenderer::findCovered(GLuint framebuffer) {
+    // The smoothing pass reads the layer only where it holds something: found once a redraw from
+    // its own pixels, so the holes of a steering wheel, the gaps between buttons and the corners
+    // of round dials are left out.
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(m_window.x) * m_window.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_window.x, m_window.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const glm::ivec2 grid = (m_window + kLayerTile - 1) / kLayerTile;
+    std::vector<bool> covered(static_cast<std::size_t>(grid.x) * grid.y, false);
+    for (int y = 0; y < m_window.y; ++y) {
+        const std::uint8_t* row = px.data() + static_cast<std::size_t>(y) * m_window.x * 4;
+        for (int x = 0; x < m_window.x; ++x)
+            if (row[x * 4 + 3])
+                covered[static_cast<std::size_t>(y / kLayerTile) * grid.x + x / kLayerTile] = true;
+    }
+    m_layerCover = coverOf(covered, grid, m_window);
 }
 
 void UiRenderer::drawLive() {

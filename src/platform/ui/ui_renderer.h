@@ -43,6 +43,13 @@ class UiRenderer {
     /// colours premultiplied by their coverage), only when they differ from what it holds; false
     /// when nothing is settled, and the layer should not be used.
     bool drawSettled(GLuint framebuffer);
+    /// Where the layer holds something and where it is transparent, in rows of rectangles that
+    /// together tile the window (x, y, width, height in pixels from the bottom-left).
+    struct Cover {
+        std::vector<glm::ivec4> covered;
+        std::vector<glm::ivec4> clear;
+    };
+    const Cover& layerCover() const { return m_layerCover; }
     /// Draws over the bound framebuffer what the layer does not hold (everything without one).
     void drawLive();
     /// How many times the layer was redrawn.
@@ -110,6 +117,8 @@ class UiRenderer {
     void drawBatches(const std::vector<Batch>& batches);
     /// Whether each element's quads look as they did last frame, and which go into the layer.
     void settle();
+    /// Finds the parts of the layer just drawn into `framebuffer` that hold anything.
+    void findCovered(GLuint framebuffer);
     /// Starts and ends the quads of one element.
     void beginPiece(const void* key);
     void endPiece();
@@ -127,7 +136,8 @@ class UiRenderer {
     std::vector<Piece> m_pieces;
     std::unordered_map<const void*, History> m_history;
     std::uint64_t m_frame = 0;
-    std::uint64_t m_layerLook = 0;  // what the layer holds: the settled elements' looks, combined
+    std::uint64_t m_layerLook = 0;
+    Cover m_layerCover;  // what the layer holds: the settled elements' looks, combined
     bool m_uploaded = false;
     bool m_layered = false;  // the layer holds this frame's settled elements
     int m_layerRedraws = 0;

@@ -100,6 +100,12 @@ TEST_F(UiLayerTest, TheLayeredUiLooksAsTheUiDrawnLiveAndIsRedrawnOnlyWhenItChang
     EXPECT_LE(largestDifference(pixels, drawnLive()), 2);
     EXPECT_GT(view->ui().layerRedraws(), redraws);
 
+    // A 3D picture drawn smaller is scaled up under the same layer.
+    view->setRenderScale(0.5f);
+    frames();
+    EXPECT_LE(largestDifference(pixels, drawnLive()), 2);
+    view->setRenderScale(1.0f);
+
     // An element that goes away leaves the layer at once.
     object("Button").setActive(false);
     frames();
