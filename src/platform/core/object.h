@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -82,8 +84,17 @@ class GameObject {
     /// The first component of type T (or derived) on this object.
     template <class T>
     T* getComponent() const {
-        for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (const auto& owned : m_components) {
+            Component* c = owned.get();
+            // Most lookups name a final class: comparing the exact type costs a fraction of a
+            // cast that walks the hierarchy, and the UI and renderer look up thousands a frame.
+            if constexpr (std::is_final_v<T>) {
+                const Component& exact = *c;
+                if (typeid(exact) == typeid(T)) return static_cast<T*>(c);
+            } else if (auto* t = dynamic_cast<T*>(c)) {
+                return t;
+            }
+        }
         return nullptr;
     }
     /// The first T on this object or below it (depth first), active or not.
