@@ -51,14 +51,15 @@ void buildDashboard(Scene& s) {
     button.addComponent<Image>().color = {0.0f, 0.8f, 0.0f, 0.8f};
 }
 
-class UiLayerTest : public WindowTest {
+// Desktop GL and, as on Android, GLES 3.
+class UiLayerTest : public WindowTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (noDisplay()) return;
         engine.types().add<Spin>("Spin");
         build = buildDashboard;
-        openWindow();
+        openWindow(GetParam());
         load();
     }
     /// The frame just drawn, drawn again with every element drawn over the picture as it comes.
@@ -79,7 +80,7 @@ class UiLayerTest : public WindowTest {
     GameObject& object(const char* name) { return *engine.activeScene()->find(name); }
 };
 
-TEST_F(UiLayerTest, TheLayeredUiLooksAsTheUiDrawnLiveAndIsRedrawnOnlyWhenItChanges) {
+TEST_P(UiLayerTest, TheLayeredUiLooksAsTheUiDrawnLiveAndIsRedrawnOnlyWhenItChanges) {
     // Until they settle everything is live; then panel, label and button go into the layer and
     // the needle stays live, under the label that comes after it.
     frames(UiRenderer::kSettleFrames + 5);
@@ -113,5 +114,8 @@ TEST_F(UiLayerTest, TheLayeredUiLooksAsTheUiDrawnLiveAndIsRedrawnOnlyWhenItChang
         << show(at(260.0f / 320.0f, 90.0f / 180.0f));
     EXPECT_LE(largestDifference(pixels, drawnLive()), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiLayerTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "gles" : "gl"; });
 
 }  // namespace
