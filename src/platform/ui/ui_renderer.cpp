@@ -306,17 +306,18 @@ void UiRenderer::findCovered(GLuint framebuffer) {
     // The smoothing pass reads the layer only where it holds something: found once a redraw from
     // its own pixels, so the holes of a steering wheel, the gaps between buttons and the corners
     // of round dials are left out.
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(m_window.x) * m_window.y * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_window.x, m_window.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // A row of tiles at a time: no second picture's worth of memory.
     const glm::ivec2 grid = (m_window + kLayerTile - 1) / kLayerTile;
     std::vector<bool> covered(static_cast<std::size_t>(grid.x) * grid.y, false);
-    for (int y = 0; y < m_window.y; ++y) {
-        const std::uint8_t* row = px.data() + static_cast<std::size_t>(y) * m_window.x * 4;
-        for (int x = 0; x < m_window.x; ++x)
-            if (row[x * 4 + 3])
-                covered[static_cast<std::size_t>(y / kLayerTile) * grid.x + x / kLayerTile] = true;
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(m_window.x) * kLayerTile * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int ty = 0; ty < grid.y; ++ty) {
+        const int rows = std::min(kLayerTile, m_window.y - ty * kLayerTile);
+        glReadPixels(0, ty * kLayerTile, m_window.x, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        for (int i = 0; i < m_window.x * rows; ++i)
+            if (band[static_cast<std::size_t>(i) * 4 + 3])
+                covered[static_cast<std::size_t>(ty) * grid.x + (i % m_window.x) / kLayerTile] = true;
     }
     m_layerCover = coverOf(covered, grid, m_window);
 }
