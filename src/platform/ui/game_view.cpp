@@ -127,7 +127,8 @@ bool GameView::straightIntoFrame(glm::ivec2 sceneSize, glm::ivec4 into) const {
     return sceneSize == glm::ivec2(into.z, into.w) && into == glm::ivec4(0, 0, m_frame.size);
 }
 
-void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over) {
+void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over,
+                           const UiRenderer::Cover* cover) {
     const AntiAliasing aa = m_renderer->quality().antiAliasing;
     const bool sameSize = sceneSize == glm::ivec2(into.z, into.w);
     const bool wholeFrame = straightIntoFrame(sceneSize, into);
@@ -147,9 +148,8 @@ void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over) {
         // The pass scales the picture up as it smooths it: a second full-window copy would cost a
         // software rasteriser about what the smaller picture saves.
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        if (over)
-            m_post->draw(m_scene.color, into, !sameSize, over, &m_ui->layerCover().covered,
-                         &m_ui->layerCover().clear);
+        if (over && cover)
+            m_post->draw(m_scene.color, into, !sameSize, over, &cover->covered, &cover->clear);
         else
             m_post->draw(m_scene.color, into, !sameSize);
         phaseEnd(&FramePhases::smoothing);
@@ -173,7 +173,7 @@ void GameView::renderInset(Scene* scene, glm::ivec4 inset,
         const glm::ivec2 picture = glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1));
         const glm::ivec4 into{inset.x, size.y - inset.y - inset.w, inset.z, inset.w};
         drawCameras(*scene, picture, into);
-        finishScene(picture, into, 0);
+        finishScene(picture, into, 0, nullptr);
     }
     m_ui->draw(overlay, size);
     m_text->endFrame();
@@ -220,7 +220,7 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
             if (m_ui->drawSettled(m_layerFramebuffer)) over = m_layerTexture;
             phaseEnd(&FramePhases::ui);
         }
-        finishScene(picture, whole, over);
+        finishScene(picture, whole, over, &m_ui->layerCover());
         m_ui->drawLive();
         auto& gui = scene->service<ImmediateGui>();
         gui.clear();
