@@ -34,7 +34,7 @@ class UiRenderer {
 
     // The same in three steps, for a frame whose 3D picture goes through a full-window pass that
     // can lay a picture of the UI over it: most of a HUD looks the same frame after frame, and
-    // blending it anew every frame costs a software rasteriser more than the 3D view's smoothing.
+    // blending it anew every frame costs a software rasteriser about what that pass costs.
     /// Lays out the layout's boxes for this frame and sorts its elements: one that has looked the
     /// same for `kSettleFrames` frames (longer for one that keeps changing) is settled, unless it
     /// lies over one that is not.
@@ -55,7 +55,7 @@ class UiRenderer {
     /// How many times the layer was redrawn.
     int layerRedraws() const { return m_layerRedraws; }
     /// Frames an element must look the same before it goes into the layer: a second, so a
-    /// pressed button or a blinking caret does not redraw the layer twice.
+    /// pressed button or a blinking caret stays live instead of redrawing the layer.
     static constexpr int kSettleFrames = 60;
 
     /// Draws immediate-mode commands on a window of `window` pixels.
