@@ -252,6 +252,11 @@ void UiRenderer::endPiece() {
 
 void UiRenderer::settle() {
     ++m_frame;
+    // A new window size moves every box once: that is not an element that keeps changing.
+    if (m_window != m_settledWindow) {
+        m_history.clear();
+        m_settledWindow = m_window;
+    }
     // Boxes of the elements drawn live so far: a settled one over them must be drawn after them.
     std::vector<const Piece*> live;
     for (Piece& p : m_pieces) {

@@ -136,6 +136,7 @@ class UiRenderer {
     std::vector<Piece> m_pieces;
     std::unordered_map<const void*, History> m_history;
     std::uint64_t m_frame = 0;
+    glm::ivec2 m_settledWindow{0};  // the window the history was kept for
     std::uint64_t m_layerLook = 0;
     Cover m_layerCover;  // what the layer holds: the settled elements' looks, combined
     bool m_uploaded = false;
