@@ -124,7 +124,7 @@ GlProgram& PostAntiAliasing::program(bool scaleUp, bool over) {
     return *p;
 }
 
-void PostAntiAliasing::addRects(glm::ivec2 size, const std::vector<glm::ivec4>& rects) {
+void PostAntiAliasing::addRects(glm::ivec2 size, std::span<const glm::ivec4> rects) {
     const glm::vec2 scale = 1.0f / glm::vec2(size);
     for (const glm::ivec4& r : rects) {
         const glm::vec2 lo = glm::vec2(r.x, r.y) * scale;
@@ -134,24 +134,22 @@ void PostAntiAliasing::addRects(glm::ivec2 size, const std::vector<glm::ivec4>& 
     }
 }
 
-void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, GLuint over,
-                            const std::vector<glm::ivec4>* covered, const std::vector<glm::ivec4>* clear) {
+void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, const PostOverlay& over) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    // Without a layer, one triangle over the viewport; with one, its clear parts, then the rest.
+    // Without an overlay, one triangle over the viewport; with one, its clear parts, then the rest.
+    const bool layered = over.texture != 0;
     m_corners.clear();
-    const bool layered = over && covered && clear;
-    if (layered) {
-        addRects({viewport.z, viewport.w}, *clear);
-    } else {
+    if (layered)
+        addRects({viewport.z, viewport.w}, over.clear);
+    else
         m_corners.assign(std::begin(kWholeViewport), std::end(kWholeViewport));
-    }
     const auto without = static_cast<GLint>(m_corners.size() / 2);
-    if (layered) addRects({viewport.z, viewport.w}, *covered);
+    if (layered) addRects({viewport.z, viewport.w}, over.covered);
     const auto all = static_cast<GLint>(m_corners.size() / 2);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
@@ -166,7 +164,7 @@ void PostAntiAliasing::draw(GLuint picture, glm::ivec4 viewport, bool scaleUp, G
     }
     if (layered) {
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, over);
+        glBindTexture(GL_TEXTURE_2D, over.texture);
     }
     for (bool withOver : {false, true}) {
         const GLint first = withOver ? without : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@
 namespace gd {
 
 class ProgramCache;
+
+/// A texture of the viewport's size with premultiplied colours, laid over the smoothed
+/// picture: `covered` and `clear` (pixels of the viewport from its bottom-left) together tile
+/// the viewport, and it is transparent in `clear`, which is drawn without reading it. A
+/// texture of 0 lays nothing.
+struct PostOverlay {
+    GLuint texture = 0;
+    std::span<const glm::ivec4> covered;
+    std::span<const glm::ivec4> clear;
+};
 
 /// Smooths the edges of a finished picture as it copies it into the bound framebuffer: where the
 /// brightness steps, each pixel takes some of its neighbour across the step, the more the more
@@ -30,18 +41,13 @@ class PostAntiAliasing {
     const std::string& error() const;
     /// Draws `picture` (nearest filtering, clamped at its edges) into `viewport` of the bound
     /// framebuffer (x, y, width, height from the bottom-left): the picture's size, or with
-    /// `scaleUp` a larger one it is stretched over in the same pass. With `over`, a texture of
-    /// the viewport's size with premultiplied colours, laid over the result where it is
-    /// `covered`; `covered` and `clear` (pixels of the viewport from its bottom-left) together
-    /// tile the viewport, and `over` is transparent in `clear`, which is drawn without it.
-    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false, GLuint over = 0,
-              const std::vector<glm::ivec4>* covered = nullptr,
-              const std::vector<glm::ivec4>* clear = nullptr);
+    /// `scaleUp` a larger one it is stretched over in the same pass; `over` on top.
+    void draw(GLuint picture, glm::ivec4 viewport, bool scaleUp = false, const PostOverlay& over = {});
 
   private:
     GlProgram& program(bool scaleUp, bool over);
     /// Two triangles a rectangle of a viewport of `size`, onto `m_corners`.
-    void addRects(glm::ivec2 size, const std::vector<glm::ivec4>& rects);
+    void addRects(glm::ivec2 size, std::span<const glm::ivec4> rects);
 
     bool m_gles;
     ProgramCache* m_programs;

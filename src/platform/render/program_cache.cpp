@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/fnv.h"
+
 namespace gd {
 
 namespace {
@@ -31,20 +33,11 @@ struct Header {
 };
 
 // The key names files that outlive the process, so it needs a hash that never changes between
-// builds or library versions (std::hash promises neither): FNV-1a.
-constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t fnv(const void* data, std::size_t size, std::uint64_t h = kFnvOffset) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
-}
-
+// builds or library versions.
 std::uint64_t fnv(const std::string& s, std::uint64_t h) {
     // The length goes in too, so "ab"+"c" and "a"+"bc" differ.
     const std::uint64_t n = s.size();
-    return fnv(s.data(), s.size(), fnv(&n, sizeof(n), h));
+    return fnv1a(s.data(), s.size(), fnv1a(&n, sizeof(n), h));
 }
 
 std::string glString(GLenum name) {
@@ -81,7 +74,7 @@ std::vector<char> readEntry(const std::string& file, std::uint64_t key, Header& 
                        header.length == size - sizeof(Header);
     if (!whole) return {};
     std::vector<char> payload(bytes.begin() + sizeof(Header), bytes.end());
-    if (fnv(payload.data(), payload.size()) != header.checksum) return {};
+    if (fnv1a(payload.data(), payload.size()) != header.checksum) return {};
     return payload;
 }
 
@@ -171,7 +164,7 @@ void ProgramCache::store(std::uint64_t key, GLuint program) {
     std::memcpy(header.magic, kMagic, sizeof(kMagic));
     header.layout = kLayoutVersion;
     header.key = key;
-    header.checksum = fnv(payload.data(), payload.size());
+    header.checksum = fnv1a(payload.data(), payload.size());
     header.format = format;
     header.length = static_cast<std::uint32_t>(payload.size());
     if (writeAtomically(fileFor(key), header, payload)) ++m_counts.stored;

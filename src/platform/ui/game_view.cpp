@@ -127,8 +127,7 @@ bool GameView::straightIntoFrame(glm::ivec2 sceneSize, glm::ivec4 into) const {
     return sceneSize == glm::ivec2(into.z, into.w) && into == glm::ivec4(0, 0, m_frame.size);
 }
 
-void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over,
-                           const UiRenderer::Cover* cover) {
+void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, const PostOverlay& over) {
     const AntiAliasing aa = m_renderer->quality().antiAliasing;
     const bool sameSize = sceneSize == glm::ivec2(into.z, into.w);
     const bool wholeFrame = straightIntoFrame(sceneSize, into);
@@ -148,10 +147,7 @@ void GameView::finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over,
         // The pass scales the picture up as it smooths it: a second full-window copy would cost a
         // software rasteriser about what the smaller picture saves.
         glBindFramebuffer(GL_FRAMEBUFFER, target());
-        if (over && cover)
-            m_post->draw(m_scene.color, into, !sameSize, over, &cover->covered, &cover->clear);
-        else
-            m_post->draw(m_scene.color, into, !sameSize);
+        m_post->draw(m_scene.color, into, !sameSize, over);
         phaseEnd(&FramePhases::smoothing);
         return;
     }
@@ -173,7 +169,7 @@ void GameView::renderInset(Scene* scene, glm::ivec4 inset,
         const glm::ivec2 picture = glm::max(glm::ivec2(inset.z, inset.w), glm::ivec2(1));
         const glm::ivec4 into{inset.x, size.y - inset.y - inset.w, inset.z, inset.w};
         drawCameras(*scene, picture, into);
-        finishScene(picture, into, 0, nullptr);
+        finishScene(picture, into, {});
     }
     m_ui->draw(overlay, size);
     m_text->endFrame();
@@ -211,17 +207,24 @@ void GameView::render(Scene* scene, const std::vector<ImmediateGui::Command>& ov
         const glm::ivec4 whole(0, 0, size);
         drawCameras(*scene, picture, whole);
         m_layout.build(*scene, size);
-        m_ui->prepare(m_layout, scene->findService<UiPictures>(), scene->engine().time().unscaledTime);
+        const UiPictures* pictures = scene->findService<UiPictures>();
+        const double time = scene->engine().time().unscaledTime;
         // What of the UI stands still rides on the smoothing pass, in a layer redrawn only when it
         // changes; the rest is drawn over the frame as it comes.
-        GLuint over = 0;
-        if (m_uiLayer && m_renderer->quality().antiAliasing == AntiAliasing::Post) {
+        const bool layered = m_uiLayer && m_renderer->quality().antiAliasing == AntiAliasing::Post;
+        PostOverlay over;
+        if (layered) {
+            m_ui->prepare(m_layout, pictures, time);
             sizeLayer(size);
-            if (m_ui->drawSettled(m_layerFramebuffer)) over = m_layerTexture;
+            if (m_ui->drawSettled(m_layerFramebuffer))
+                over = {m_layerTexture, m_ui->layerCover().covered, m_ui->layerCover().clear};
             phaseEnd(&FramePhases::ui);
         }
-        finishScene(picture, whole, over, &m_ui->layerCover());
-        m_ui->drawLive();
+        finishScene(picture, whole, over);
+        if (layered)
+            m_ui->drawLive();
+        else
+            m_ui->draw(m_layout, pictures, time);
         auto& gui = scene->service<ImmediateGui>();
         gui.clear();
         gui.screenSize = size;

@@ -117,10 +117,9 @@ class GameView {
     void resize(glm::ivec2 size);
     /// Draws the cameras' picture of `sceneSize` pixels where it goes on its way into `into` of
     /// the frame (x, y, width, height from the bottom-left); `finishScene` brings it there,
-    /// smoothing or resolving it, with the UI layer `over` (0 for none) laid on top by the
-    /// smoothing pass where `cover` says it holds something.
+    /// smoothing or resolving it, with the UI layer `over` laid on top by the smoothing pass.
     void drawCameras(Scene& scene, glm::ivec2 sceneSize, glm::ivec4 into);
-    void finishScene(glm::ivec2 sceneSize, glm::ivec4 into, GLuint over, const UiRenderer::Cover* cover);
+    void finishScene(glm::ivec2 sceneSize, glm::ivec4 into, const PostOverlay& over);
     /// Whether the cameras draw the whole frame as it is, with nothing on the way.
     bool straightIntoFrame(glm::ivec2 sceneSize, glm::ivec4 into) const;
     /// (Re)allocates the UI layer at `size`.

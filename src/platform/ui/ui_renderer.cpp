@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/fnv.h"
 #include "platform/render/gl_vertex_layout.h"
 
 namespace gd {
@@ -77,14 +78,6 @@ constexpr float kTouching = 1.0f;
 constexpr int kLayerTile = 8;
 // The longest an element that keeps changing waits before it goes into the layer again: 16 s.
 constexpr int kLongestSettle = UiRenderer::kSettleFrames * 16;
-
-// FNV-1a over bytes: what an element's quads look like, as one number.
-constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
-std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
 
 // The tiles of a `grid` over a window, covered or not, as rectangles of pixels: runs of tiles
 // along each row, where a run just like one in the row below grows that one, so that a box's
@@ -187,6 +180,10 @@ void UiRenderer::addBatch(std::vector<Batch>& batches, int quad) const {
         batches.push_back({look.texture, look.sampler, first, kQuadVertices});
 }
 
+void UiRenderer::addPiece(std::vector<Batch>& batches, const Piece& piece) const {
+    for (int q = piece.first; q < piece.first + piece.count; ++q) addBatch(batches, q);
+}
+
 void UiRenderer::drawBatches(const std::vector<Batch>& batches) {
     if (batches.empty()) return;
     glViewport(0, 0, m_window.x, m_window.y);
@@ -228,14 +225,14 @@ void UiRenderer::beginPiece(const void* key) {
 void UiRenderer::endPiece() {
     Piece& p = m_pieces.back();
     p.count = static_cast<int>(m_looks.size()) - p.first;
-    if (p.count == 0) {
-        m_pieces.pop_back();
-        return;
-    }
+    if (p.count == 0) m_pieces.pop_back();
+}
+
+void UiRenderer::measure(Piece& p) const {
     const auto floats =
         m_vertices.begin() + static_cast<std::ptrdiff_t>(p.first) * kQuadVertices * kVertexFloats;
     const auto floatsEnd = floats + static_cast<std::ptrdiff_t>(p.count) * kQuadVertices * kVertexFloats;
-    p.look = hashBytes(kHashSeed, &*floats, static_cast<std::size_t>(floatsEnd - floats) * sizeof(float));
+    p.look = fnv1a(&*floats, static_cast<std::size_t>(floatsEnd - floats) * sizeof(float));
     p.lo = glm::vec2(std::numeric_limits<float>::max());
     p.hi = glm::vec2(std::numeric_limits<float>::lowest());
     for (auto f = floats; f != floatsEnd; f += kVertexFloats) {
@@ -244,9 +241,9 @@ void UiRenderer::endPiece() {
     }
     for (int q = p.first; q < p.first + p.count; ++q) {
         const QuadLook& l = m_looks[static_cast<std::size_t>(q)];
-        p.look = hashBytes(p.look, &l.texture, sizeof l.texture);
-        p.look = hashBytes(p.look, &l.sampler, sizeof l.sampler);
-        p.look = hashBytes(p.look, &l.stamp, sizeof l.stamp);
+        p.look = fnv1a(&l.texture, sizeof l.texture, p.look);
+        p.look = fnv1a(&l.sampler, sizeof l.sampler, p.look);
+        p.look = fnv1a(&l.stamp, sizeof l.stamp, p.look);
     }
 }
 
@@ -260,6 +257,7 @@ void UiRenderer::settle() {
     // Boxes of the elements drawn live so far: a settled one over them must be drawn after them.
     std::vector<const Piece*> live;
     for (Piece& p : m_pieces) {
+        measure(p);
         History& h = m_history[p.key];
         const bool same = h.lastFrame + 1 == m_frame && h.look == p.look;
         // Each change of a settled element redraws the layer twice (without it, and with it once
@@ -287,17 +285,19 @@ void UiRenderer::prepare(const UiLayout& layout, const UiPictures* pictures, dou
 }
 
 bool UiRenderer::drawSettled(GLuint framebuffer) {
-    std::uint64_t look = hashBytes(kHashSeed, &m_window, sizeof m_window);
-    std::vector<Batch> batches;
-    for (const Piece& p : m_pieces) {
-        if (!p.settled) continue;
-        look = hashBytes(look, &p.look, sizeof p.look);
-        for (int q = p.first; q < p.first + p.count; ++q) addBatch(batches, q);
-    }
-    m_layered = !batches.empty();
+    std::uint64_t look = fnv1a(&m_window, sizeof m_window);
+    m_layered = false;
+    for (const Piece& p : m_pieces)
+        if (p.settled) {
+            look = fnv1a(&p.look, sizeof p.look, look);
+            m_layered = true;
+        }
     if (!m_layered || look == m_layerLook) return m_layered;
     m_layerLook = look;
     ++m_layerRedraws;
+    std::vector<Batch> batches;
+    for (const Piece& p : m_pieces)
+        if (p.settled) addPiece(batches, p);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, m_window.x, m_window.y);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -328,14 +328,9 @@ void UiRenderer::findCovered(GLuint framebuffer) {
 }
 
 void UiRenderer::drawLive() {
-    if (!m_layered) {
-        end();
-        return;
-    }
     std::vector<Batch> batches;
     for (const Piece& p : m_pieces)
-        if (!p.settled)
-            for (int q = p.first; q < p.first + p.count; ++q) addBatch(batches, q);
+        if (!m_layered || !p.settled) addPiece(batches, p);
     drawBatches(batches);
     m_layered = false;
 }

@@ -113,12 +113,16 @@ class UiRenderer {
 
     /// Adds quad `quad` to the batches, in one draw with the last one when it shares its look.
     void addBatch(std::vector<Batch>& batches, int quad) const;
+    /// The same for each of an element's quads.
+    void addPiece(std::vector<Batch>& batches, const Piece& piece) const;
     /// Sets up the pass, uploads the frame's quads (once a frame) and draws `batches`.
     void drawBatches(const std::vector<Batch>& batches);
     /// Whether each element's quads look as they did last frame, and which go into the layer.
     void settle();
     /// Finds the parts of the layer just drawn into `framebuffer` that hold anything.
     void findCovered(GLuint framebuffer);
+    /// What the piece's quads look like, and the screen box around them.
+    void measure(Piece& p) const;
     /// Starts and ends the quads of one element.
     void beginPiece(const void* key);
     void endPiece();
@@ -137,8 +141,8 @@ class UiRenderer {
     std::unordered_map<const void*, History> m_history;
     std::uint64_t m_frame = 0;
     glm::ivec2 m_settledWindow{0};  // the window the history was kept for
-    std::uint64_t m_layerLook = 0;
-    Cover m_layerCover;  // what the layer holds: the settled elements' looks, combined
+    std::uint64_t m_layerLook = 0;  // what the layer holds: the settled elements' looks, combined
+    Cover m_layerCover;
     bool m_uploaded = false;
     bool m_layered = false;  // the layer holds this frame's settled elements
     int m_layerRedraws = 0;

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
+#include "platform/core/fnv.h"
 #include "platform/physics/bullet_access.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -31,14 +32,6 @@ constexpr float kSquealMinKmh = 5.0f;
 
 bool finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
-void mix(std::uint64_t& h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
 }
 
 // Keys, pad and the on-screen buttons together: the strongest press of each wins.
@@ -902,21 +895,21 @@ void CarController::restore(const Snapshot& s) {
 }
 
 std::uint64_t CarController::stateHash() const {
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = kFnvOffset;
     const GameObject& o = gameObject();
     const glm::vec3 p = o.position();
     const glm::quat q = o.rotation();
-    mix(h, &p, sizeof p);
-    mix(h, &q, sizeof q);
+    h = fnv1a(&p, sizeof p, h);
+    h = fnv1a(&q, sizeof q, h);
     if (RigidBody* rb = body()) {
         const glm::vec3 v = rb->velocity(), w = rb->angularVelocity();
-        mix(h, &v, sizeof v);
-        mix(h, &w, sizeof w);
+        h = fnv1a(&v, sizeof v, h);
+        h = fnv1a(&w, sizeof w, h);
     }
     const Snapshot s = snapshot();
-    mix(h, &s.engineRPM, sizeof(float) * 9);
-    mix(h, &s.gear, sizeof(int) * 4);
-    mix(h, &speed, sizeof speed);
+    h = fnv1a(&s.engineRPM, sizeof(float) * 9, h);
+    h = fnv1a(&s.gear, sizeof(int) * 4, h);
+    h = fnv1a(&speed, sizeof speed, h);
     return h;
 }
 
