@@ -1,4 +1,5 @@
-// The game's whole-process figures, as a player or a test run meets them. Reports; never fails.
+// The game's whole-process figures, as a player or a test run meets them. Reports; never fails on
+// a figure's value, only when a run behind one fails (exit 1).
 //
 //   build/bench/game/game_bench [--game PATH] [--runs N] [--quick]
 //
@@ -211,6 +212,12 @@ std::string fmt(const char* format, double v) {
     return buf;
 }
 
+// Whatever its value, a figure of 0 means every run behind it failed: the bench no longer works.
+bool complete(const Figures& f, bool window) {
+    return f.coldEmptyCache > 0.0 && f.coldFilledCache > 0.0 && f.firstFrameExit > 0.0 && f.rssHeadless > 0 &&
+           f.headlessWall > 0.0 && (!window || f.rssWindow > 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,5 +272,9 @@ int main(int argc, char** argv) {
     row("headless 60 s drive, whole process", fmt("%.3f s", f.headlessWall), "");
     row("headless speed (simulated s per wall s)",
         fmt("%.0fx", f.headlessWall > 0.0 ? kDriveSeconds / f.headlessWall : 0.0), "1000x");
+    if (!complete(f, !quick)) {
+        std::cerr << "game_bench: a run failed, so its figure is missing (n/a)\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Peak resident memory of the windowed game, and where it goes. Reports; never fails.
+"""Peak resident memory of the windowed game, and where it goes. Reports; fails (exit 1) only
+when a play does not run to its end, never on a figure.
 
-    bench/memory/memory_peak.py [--game build/src/garage-drive] [--cores 6,7] [SCRIPT.gd ...]
+    bench/memory/memory_peak.py [--game build/src/garage-drive] [--cores 6,7] [--quick] [SCRIPT.gd ...]
 
-Plays each script (default: bench/render/play_drive.gd and play_garage.gd) in a 1280x720 window
-under its own Xvfb, pinned to two cores, with a fresh data folder and sound on SDL's dummy
-driver. While it runs, /proc/PID/smaps is read every few tenths of a second; at the end it prints
-the process's own high-water mark (VmHWM, what `time -v` calls maximum resident) and the
-breakdown of the fullest sample: the heap, anonymous mappings (big malloc blocks, the
-rasteriser's buffers and JIT code), and the shared libraries' pages, libLLVM first.
+Plays each script (default: bench/render/play_drive.gd and play_garage.gd; --quick: one second
+on the road instead) in a 1280x720 window under its own Xvfb, pinned to two cores (default: the
+first two this process may use), with a fresh data folder and sound on SDL's dummy driver. While
+it runs, /proc/PID/smaps is read every few tenths of a second; at the end it prints the process's
+own high-water mark (VmHWM, what `time -v` calls maximum resident) and the breakdown of the
+fullest sample: the heap, anonymous mappings (big malloc blocks, the rasteriser's buffers and
+JIT code), and the shared libraries' pages, libLLVM first.
 """
 
 import argparse
@@ -26,6 +28,8 @@ DEFAULT_SCRIPTS = ["bench/render/play_drive.gd", "bench/render/play_garage.gd"]
 SAMPLE_SECONDS = 0.2
 # Mappings smaller than this (kB) are summed under "everything else".
 SHOWN_KB = 1024
+# A play short enough to check that the measurement still works.
+QUICK_SCRIPT = "set carsel int 1\nload-scene 1\nhold gas 1\n"
 MAPPING = re.compile(r"^[0-9a-f]+-[0-9a-f]+ ")
 
 
@@ -123,18 +127,37 @@ def report(script, hwm, fullest, status):
     print(f"    {mb(rest):6.1f} MB  everything else (smaller libraries, stacks)")
 
 
+def default_cores():
+    """The first two cores this process may run on: fixed numbers may not exist on a small machine."""
+    return ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:2])
+
+
+def quick_script():
+    f = tempfile.NamedTemporaryFile("w", prefix="gd-mem-quick-", suffix=".gd", delete=False)
+    with f:
+        f.write(QUICK_SCRIPT)
+    return f.name
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build/src/garage-drive"))
-    parser.add_argument("--cores", default="6,7")
+    parser.add_argument("--cores", default=default_cores())
+    parser.add_argument("--quick", action="store_true", help="one second on the road instead of the scripts")
     parser.add_argument("scripts", nargs="*", default=[os.path.join(ROOT, s) for s in DEFAULT_SCRIPTS])
     args = parser.parse_args()
     if not os.access(args.game, os.X_OK):
         print(f"memory_peak: no game at {args.game}; build first", file=sys.stderr)
-        return 0
-    for script in args.scripts:
-        report(os.path.relpath(script, ROOT), *play(args.game, script, args.cores))
-    return 0
+        return 1
+    scripts = [quick_script()] if args.quick else args.scripts
+    failed = 0
+    for script in scripts:
+        hwm, fullest, status = play(args.game, script, args.cores)
+        report("quick drive" if args.quick else os.path.relpath(script, ROOT), hwm, fullest, status)
+        failed += status != 0 or not hwm
+    if args.quick:
+        os.unlink(scripts[0])
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

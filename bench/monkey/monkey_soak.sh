@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build=${4:-"$root/build-debug"}
 bin="$build/bench/monkey/bench_monkey"
 [ -x "$bin" ] || { echo "monkey_soak: $bin not built" >&2; exit 1; }
-logs=$(mktemp -d /tmp/monkey_soak.XXXXXX)
+logs=$(mktemp -d "${TMPDIR:-/tmp}/monkey_soak.XXXXXX")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export SDL_AUDIODRIVER=dummy

@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
         aaNames[static_cast<int>(quality.antiAliasing)], std::getenv("LP_NUM_THREADS"), frames);
     std::printf("render_bench: triangles drawn=%zu draws=%d culled=%d cameras=%d\n", st.triangles,
                 st.drawCalls, st.culled, st.cameras);
-    // The fastest frame is the least disturbed by other work on a shared machine: the figure to
-    // compare two builds by when the medians wander.
+    // The fastest frame is the least disturbed on a loaded host: the figure to compare two builds
+    // by when the medians wander.
     std::printf(
         "render_bench: frame time median=%.2f ms mean=%.2f ms p95=%.2f ms p99=%.2f ms max=%.2f ms "
         "min=%.2f ms\n",

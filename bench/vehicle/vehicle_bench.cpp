@@ -1,17 +1,20 @@
 // Drives every car flat out down the gameplay map's long straight and times one fixed step; then
 // shows what the tuning shop's levels do on the road: 0-100 km/h with ECU 3 + turbo 3, and the
 // braking distance from 100 km/h with brakes 3, against level 0.
-// Usage: bench_vehicle [slot]   (all thirteen slots when no slot is given)
+// Usage: bench_vehicle [--quick] [slot]   (all thirteen slots when no slot is given)
+// --quick: slot 9 only and a short step count, to check that the program still runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "cars/car_catalogue.h"
 #include "customisation/vehicle_controller.h"
+#include "platform/ads/ads_service.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_scenes.h"
@@ -24,8 +27,11 @@ namespace {
 struct Run {
     Engine engine;
     SaveStore store;
+    // The gameplay scene loads an advert as it starts; offline refuses it, which a drive never notices.
+    AdsService ads{engine.mainLoop(), AdsService::makeProvider("offline")};
     explicit Run(int slot) {
         engine.setStore(&store);
+        engine.setAds(&ads);
         engine.log().setSink([](std::string_view) {});
         registerGameTypes(engine);
         registerGameScenes(engine);
@@ -118,14 +124,14 @@ Result straight(int slot) {
     return out;
 }
 
-void stepCost() {
+void stepCost(int steps) {
     Run r(9);
     r.engine.input().actions["gas"] = 1.0f;
     r.engine.input().actions["right"] = 0.3f;
     Scene& scene = *r.engine.activeScene();
     std::vector<double> us;
     const double dt = 1.0 / 60;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < steps; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         scene.runFixedStep(dt);
         const auto t1 = std::chrono::steady_clock::now();
@@ -141,7 +147,9 @@ void stepCost() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (quick) --argc, ++argv;
+    const int only = argc > 1 ? std::atoi(argv[1]) : (quick ? 9 : 0);
     std::printf("| slot | car | 0-100 km/h | top speed on the straight |\n|---|---|---|---|\n");
     for (int k = 1; k <= 13; ++k) {
         if (only && k != only) continue;
@@ -153,6 +161,6 @@ int main(int argc, char** argv) {
                         res.topSpeed);
     }
     upgradesOnTheRoad(only);
-    stepCost();
+    stepCost(quick ? 400 : 4000);
     return 0;
 }
