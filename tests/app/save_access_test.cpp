@@ -149,7 +149,29 @@ TEST_F(SaveAccess, AReadOnlySaveOrFolderStaysReadOnlyForTheWholeRun) {
     }
 }
 
-// A full disk, in a private mount namespace with a tiny tmpfs so nothing else fills up.
+// The full-disk run's shell steps ($1 the test's folder, $2 the game). A set-up step this machine
+// may not allow (the namespace, the tmpfs, filling it) prints "gd-skip:" and stops; only the
+// game's own steps can fail the test (each within 30 s, so a hang leaves no game behind).
+constexpr const char* kFullDiskSteps =
+    "echo gd-setup: namespace\n"
+    "cd \"$1\" && mkdir d || exit 1\n"
+    "mount -t tmpfs -o size=1m none d || { echo 'gd-skip: no tmpfs can be mounted here'; exit 0; }\n"
+    "game=$2\n"
+    "play() {\n"
+    "  timeout 30 \"$game\" --headless --save-file d/save.db --script \"$1.gd\" ||\n"
+    "    { echo \"gd-game: $1.gd failed ($?)\"; exit 1; }\n"
+    "}\n"
+    "play setup\n"
+    "dd if=/dev/zero of=d/filler bs=4k 2>/dev/null\n"
+    "[ \"$(stat -f -c %a d)\" = 0 ] || { echo 'gd-skip: the tmpfs did not fill up'; exit 0; }\n"
+    "play full\n"
+    "rm d/filler || exit 1\n"
+    "play check\n"
+    "echo 'gd-game: all steps passed'\n";
+
+// A full disk, in a private mount namespace with a tiny tmpfs so nothing else fills up. Machines
+// that cannot make one (a chroot, a container without CAP_SYS_ADMIN, no user namespaces) skip,
+// CI included: the store's own tests fill a disk through a VFS shim in every build.
 TEST(SaveOnAFullDisk, TheGameTellsThePlayerAndLosesNothingSavedBefore) {
     std::string pattern = ::testing::TempDir() + "gd_full_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -161,26 +183,21 @@ TEST(SaveOnAFullDisk, TheGameTellsThePlayerAndLosesNothingSavedBefore) {
                                       "call Cash Add500\n"
                                       "load-scene 0\n"
                                       "frames 1\n"
-                                      "expect-notice \"Progress is not being saved\"\n";
+                                      "expect-notice \"Progress is not being saved: the disk is full.\"\n";
     std::ofstream(dir / "check.gd") << "expect Cash int 12345\nexpect locked3 int 1\n";
-    const std::string game = gameBinary();
-    const std::string steps =
-        "set -e; cd '" + dir.string() + "'; mkdir d; mount -t tmpfs -o size=1m none d; " + game +
-        " --headless --save-file d/save.db --script setup.gd; "
-        "dd if=/dev/zero of=d/filler bs=4k 2>/dev/null || true; " +
-        game + " --headless --save-file d/save.db --script full.gd; rm d/filler; " + game +
-        " --headless --save-file d/save.db --script check.gd; echo all-steps-passed";
     // Root makes a mount namespace; anyone else maps themselves to root in a user namespace first.
-    const std::vector<std::string> args{"/usr/bin/unshare", geteuid() == 0 ? "-m" : "-rm", "/bin/sh", "-c",
-                                        steps};
-    const GameExit run = runGame(args, (dir / "log.txt").string(), 60s);
+    const char* unshare = geteuid() == 0 ? "-m" : "-rm";
+    const std::vector<std::string> args{"/usr/bin/unshare", unshare, "/bin/sh",    "-c",
+                                        kFullDiskSteps,     "sh",    dir.string(), gameBinary()};
+    const GameExit run = runGame(args, (dir / "log.txt").string(), 120s);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    if (run.output.find("mount") != std::string::npos && run.output.find("all-steps") == std::string::npos &&
-        !std::getenv("CI"))
-        GTEST_SKIP() << "no private mount here: " << run.output;
+    // Without the first line the shell never ran inside a namespace of its own.
+    if (run.output.find("gd-setup: namespace") == std::string::npos)
+        GTEST_SKIP() << "no private mount namespace here: " << run.output;
+    if (run.output.find("gd-skip: ") != std::string::npos) GTEST_SKIP() << "set-up failed: " << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("all-steps-passed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("gd-game: all steps passed"), std::string::npos) << run.output;
 }
 
 }  // namespace
