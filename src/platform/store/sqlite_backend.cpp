@@ -280,7 +280,9 @@ void SqliteBackend::notice(std::string text) {
 }
 
 void SqliteBackend::drainInbox() {
-    Node* newest = m_inbox.exchange(nullptr, std::memory_order_acquire);
+    // seq_cst like the hand-over and commitsDone(): a write handed over before commitsDone()
+    // read C must be seen by the first drain after commit C + 1 is published.
+    Node* newest = m_inbox.exchange(nullptr, std::memory_order_seq_cst);
     if (!newest) return;
     Node* oldest = nullptr;
     for (Node* n = newest; n;) {
@@ -574,6 +576,8 @@ bool SqliteBackend::commitUnsaved() {
         failed(reason);
         return false;
     }
+    // Only now: the transaction is in the WAL, which the OS keeps through a process kill.
+    m_commitsDone.fetch_add(1, std::memory_order_seq_cst);
     countCommit(started);
     m_unsaved.clear();
     m_lastCommit = Clock::now();

@@ -82,6 +82,13 @@ class SqliteBackend final : public StoreBackend {
 
     /// A copy of the writer's counters (consistent after `flush`).
     SqliteStats stats() const;
+    /// Transactions committed so far, cheap enough to read after every write. A count is
+    /// published only once its commit has returned, when a process kill can no longer take it
+    /// back. The writer drains, then commits everything drained, one cycle after another: so a
+    /// write handed over before this returned C is in commit C + 2 at the latest (commit C + 1
+    /// may have drained just before the hand-over; the drain after it cannot have missed it).
+    /// The kill tests judge durability by this rather than by a clock, which measures the load.
+    std::uint64_t commitsDone() const { return m_commitsDone.load(std::memory_order_seq_cst); }
 
   private:
     using Group = std::vector<std::pair<std::string, StoreValue>>;
@@ -151,6 +158,7 @@ class SqliteBackend final : public StoreBackend {
     mutable std::mutex m_statsMutex;
     SqliteStats m_stats;
     std::atomic<bool> m_saving{true};
+    std::atomic<std::uint64_t> m_commitsDone{0};
     SaveAccess m_access = SaveAccess::ReadWrite;  // set by the constructor, then only read
 
     // Owned by the writer thread once it runs. The connection is declared first so that it

@@ -1,7 +1,8 @@
 // Writes to a save file as fast as it can and, after each write returns, reports it on stdout
-// with a CLOCK_MONOTONIC stamp, so a parent can kill it and check what survived.
-//   n <i> <ns>      SetInt("n", i) returned
-//   b <k> <ns>      the batch a = b = c = k, s = "k" returned
+// with the writer's commit count read right after the hand-over and a CLOCK_MONOTONIC stamp, so
+// a parent can kill it and check what survived.
+//   n <i> <commits> <ns>   SetInt("n", i) returned
+//   b <k> <commits> <ns>   the batch a = b = c = k, s = "k" returned
 // An optional second argument checkpoints the WAL every N pages instead of the game's threshold,
 // so that kills also land inside checkpoints.
 #include <time.h>
@@ -20,11 +21,13 @@
 
 namespace {
 
-void report(char kind, std::int32_t value) {
+// `commits` must be read after the write was handed over: that is what bounds its commit.
+void report(char kind, std::int32_t value, std::uint64_t commits) {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "%c %d %lld\n", kind, value,
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%c %d %llu %lld\n", kind, value,
+                                     static_cast<unsigned long long>(commits),
                                      static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec);
     // One write() per line and no stdio buffer: an acknowledgement is in the pipe before the next
     // write starts, and lines under PIPE_BUF are never split.
@@ -44,11 +47,13 @@ int main(int argc, char** argv) {
     }
     gd::SqliteOptions options;
     if (argc == 3) options.walPagesCheckpoint = std::max(1, std::atoi(argv[2]));
-    auto store = std::make_unique<gd::SaveStore>(std::make_unique<gd::SqliteBackend>(argv[1], options));
+    auto backend = std::make_unique<gd::SqliteBackend>(argv[1], options);
+    const gd::SqliteBackend& writer = *backend;
+    auto store = std::make_unique<gd::SaveStore>(std::move(backend));
     constexpr std::int32_t kBatchEvery = 64;
     for (std::int32_t i = 1; i < std::numeric_limits<std::int32_t>::max(); ++i) {
         store->SetInt("n", i);
-        report('n', i);
+        report('n', i, writer.commitsDone());
         if (i % kBatchEvery == 0) {
             const std::int32_t k = i / kBatchEvery;
             store->batch([&] {
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
                 store->SetInt("b", k);
                 store->SetInt("c", k);
             });
-            report('b', k);
+            report('b', k, writer.commitsDone());
         }
     }
     return 0;
