@@ -10,21 +10,14 @@ if(GD_SANITIZE)
   # A report stops the program: a UB finding that only prints would pass the test that hit it.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  add_library(gd_keep_modules OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_modules.c)
-  link_libraries(gd_keep_modules)
+  # Every program keeps its libraries loaded and carries the options that must always hold.
+  add_library(gd_sanitizer_support OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_modules.c
+                                         ${CMAKE_CURRENT_LIST_DIR}/default_options.c)
+  link_libraries(gd_sanitizer_support)
   # ctest reads this file before it runs any test of the build, so a plain `ctest` here, and the
   # game binary that the script tests start, all run with the suppressions and options.
   set(GD_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR})
-  # intercept_tls_get_addr=0: clang 14's runtime guesses the bounds of a library's dynamic TLS
-  # block from its address alone. One that malloc happens to place 16 bytes past a 4 KiB boundary
-  # it takes for glibc 2.19's layout, and reads the allocator's own chunk header in front of it as
-  # a start and a size (seen: 0x33d4 and 0x1800001102). The GL driver's LLVM keeps a 24-byte block
-  # on the main thread, so whenever the heap put it there, the leak check at exit scanned that
-  # "range" and its tracer died on the first unmapped page ("Tracer caught signal 11"). Without
-  # the interception nothing is lost on glibc: LeakSanitizer still reaches those blocks, and what
-  # they point to, through glibc's own table of them, which hangs off the thread's static TLS.
-  set(GD_SANITIZER_ASAN_OPTIONS
-      "detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0")
+  set(GD_SANITIZER_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:strict_init_order=1")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/test_env.cmake.in ${CMAKE_BINARY_DIR}/sanitizer_env.cmake @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/sanitizer_env.cmake)
 endif()
