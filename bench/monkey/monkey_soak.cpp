@@ -12,6 +12,7 @@
 namespace {
 
 constexpr long kReportEvery = 10'000;
+using Reward = gd::test::MonkeyPlayer::Reward;
 
 }  // namespace
 
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::cout << "seed " << seed << " " << what << ": " << monkey.presses() << " presses, "
                   << monkey.frames() << " frames, " << monkey.sceneLoads() << " scene loads, "
-                  << monkey.saves() << " saves, " << s << " s" << std::endl;
+                  << monkey.saves() << " saves, " << s << " s; adverts: " << monkey.adverts(Reward::FreeCash)
+                  << " free cash, " << monkey.adverts(Reward::Vehicle2) << " car 2, "
+                  << monkey.adverts(Reward::Winter) << " winter" << std::endl;
     };
     while (monkey.presses() < presses) {
         const long step = std::min(kReportEvery, presses - monkey.presses());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "garage/car_select_menu.h"
+#include "platform/ui/widgets.h"
 #include "support/monkey_player.h"
 
 using namespace gd;
@@ -32,7 +33,41 @@ int firstLocked(Game& g) {
     return 0;
 }
 
+// Every control of the scene, shown or hidden.
+std::vector<Button*> everyControl(Scene& scene) {
+    std::vector<Button*> out;
+    std::vector<GameObject*> stack = scene.roots();
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* b = o->getComponent<Button>()) out.push_back(b);
+        for (GameObject* child : o->children()) stack.push_back(child);
+    }
+    return out;
+}
+
 }  // namespace
+
+// A control that shows an advert the monkey does not know would stop a soak only after
+// thousands of presses; every binding of both scenes is tried here at once, hidden controls too.
+TEST(Monkey, KnowsEveryAdvertAControlShows) {
+    for (int scene : {0, 1}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Game g;
+        g.open(scene);
+        g.frames(2);  // the adverts load between frames
+        int adverts = 0;
+        for (Button* b : everyControl(g.scene()))
+            for (const Binding& bind : b->onClick) {
+                bind.invoke();
+                if (!g.ads.showing()) continue;
+                ++adverts;
+                EXPECT_TRUE(MonkeyPlayer::knowsAdvert(bind.opName())) << bind.opName();
+                g.ads.fail();
+            }
+        EXPECT_GT(adverts, 0);
+    }
+}
 
 TEST(Monkey, RandomPlayKeepsTheLedgerAndShowsOneCarsControls) {
     std::vector<std::uint64_t> seeds = {1, 20261224, 77};
@@ -58,6 +93,8 @@ TEST(Monkey, NamesTheSeedAndPressOfAPlantedFault) {
     const Plant plants[] = {
         {"the ledger says", [](Game& g) { g.store->SetInt("Cash", g.store->GetInt("Cash") + 1); }},
         {"never paid for", [](Game& g) { g.store->SetInt("locked" + std::to_string(firstLocked(g)), 1); }},
+        {"winter adverts",
+         [](Game& g) { g.store->SetInt("unlockwinter", 1 - g.store->GetInt("unlockwinter")); }},
         {"is shown",
          [](Game& g) {
              auto* menu = g.scene().first<CarSelectMenu>();

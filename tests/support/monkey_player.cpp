@@ -1,5 +1,6 @@
 #include "monkey_player.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -7,8 +8,10 @@
 #include "customisation/color_changer.h"
 #include "customisation/vehicle_controller.h"
 #include "garage/car_select_menu.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 #include "state/cash.h"
+#include "world/seasons.h"
 #include "world/speed_cams.h"
 
 namespace gd::test {
@@ -42,16 +45,57 @@ const char* const kDrivingKeys[] = {
     "reset",   "camera",    "lights",        "horn",           "siren", "pause", "cruise",   "nos",
     "shiftup", "shiftdown", "indicatorleft", "indicatorright", "space", "next",  "previous", "select"};
 const char* const kDrivingHolds[] = {"gas", "brake", "left", "right", "handbrake"};
-const char* const kPedals[] = {"GasBut", "BrakeBut", "HandbrakeBut", "UI_Steering"};
+constexpr int kSummer = 1;
+constexpr int kWinter = 2;
+
+// Every advert the game shows, by the operation that asks the ads service for it. An advert that
+// shows after a line that ran none of these is a finding.
+struct RewardedAdvert {
+    const char* op;
+    MonkeyPlayer::Reward reward;
+};
+constexpr RewardedAdvert kAdverts[] = {
+    {"FreeCash", MonkeyPlayer::Reward::FreeCash},
+    {"UnlockVeh2", MonkeyPlayer::Reward::Vehicle2},
+    {"UnlockWinter", MonkeyPlayer::Reward::Winter},
+};
+
+// Laid out at the size keys judge coverage at: full-screen panels and the locks over controls
+// cover at any size.
+constexpr glm::ivec2 kLayoutSize{1920, 1080};
 
 bool shown(const ObjectRef& r) {
     const GameObject* o = r.get();
     return o && o->activeInHierarchy();
 }
 
-bool shown(Scene& s, const std::string& name) {
-    const GameObject* o = s.find(name);
-    return o && o->activeInHierarchy();
+// What a player can press: shown, interactable and under no panel or lock.
+bool reachable(const UiLayout& layout, const Button& b) {
+    return b.interactable && b.isActiveAndEnabled() && !layout.covered(b.gameObject());
+}
+
+// The control `press op` clicks: the first shown, interactable one bound to it.
+const Button* pressedBy(const std::vector<Button*>& shownControls, const std::string& op) {
+    for (const Button* b : shownControls)
+        if (b->interactable && b->boundTo(op)) return b;
+    return nullptr;
+}
+
+// The name a script line finds this object by, or "" when an earlier object takes its name.
+std::string address(Scene& s, GameObject& o) {
+    if (s.find(o.name()) == &o) return o.name();
+    if (GameObject* p = o.parent()) {
+        std::string path = p->name() + "/" + o.name();
+        if (s.find(path) == &o) return path;
+    }
+    return "";
+}
+
+// Held rather than clicked: pedals, the wheel, the horn.
+bool holdable(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const PointerHandler*>(c.get())) return true;
+    return false;
 }
 
 std::string seconds(int frames) {
@@ -103,6 +147,11 @@ std::string plateText(std::mt19937_64& rng) {
 
 }  // namespace
 
+bool MonkeyPlayer::knowsAdvert(const std::string& op) {
+    return std::any_of(std::begin(kAdverts), std::end(kAdverts),
+                       [&](const RewardedAdvert& a) { return op == a.op; });
+}
+
 MonkeyPlayer::MonkeyPlayer(std::uint64_t seed) : m_seed(seed), m_rng(seed) {}
 
 MonkeyPlayer::~MonkeyPlayer() = default;
@@ -123,7 +172,7 @@ void MonkeyPlayer::newSave() {
     ++m_saves;
     m_saveEnds = m_press + pressesPerSave;
     m_trail.clear();
-    m_pending = Pending::None;
+    m_pending.reset();
     m_game->engine.onSceneLoaded = [this] { ++m_loads; };
     auto step = m_game->runner.advanceFrame;
     m_game->runner.advanceFrame = [this, step] {
@@ -148,6 +197,11 @@ void MonkeyPlayer::newSave() {
         }
     m_freeCashPaid = chance(25);
     if (m_freeCashPaid) set("freecash", 1);
+    m_winterUnlocked = chance(25);
+    if (m_winterUnlocked) set("unlockwinter", 1);
+    // Winter is chosen only once it is unlocked.
+    m_season = static_cast<int>(pick(m_winterUnlocked ? 3 : 2));
+    if (m_season != 0) set("season", m_season);
     set("carselview", static_cast<std::int32_t>(pick(kSlots + 1)));
     set("carsel", static_cast<std::int32_t>(pick(kSlots + 1)));
     const int scene = chance(10) ? 1 : 0;
@@ -171,7 +225,7 @@ void MonkeyPlayer::actInGarage() {
     const auto roll = pick(100);
     if (curtain || roll < 8) {
         if (chance(50))
-            run("tap " + std::string(kGarageKeys[pick(std::size(kGarageKeys))]));
+            tapKey(kGarageKeys[pick(std::size(kGarageKeys))]);
         else
             run("frames " + std::to_string(1 + pick(30)));
     } else if (roll < 55) {
@@ -184,9 +238,9 @@ void MonkeyPlayer::actInGarage() {
     } else if (roll < 82) {
         callWallet();
     } else if (roll < 92) {
-        run("tap " + std::string(chance(50) ? "next" : "previous"));
+        tapKey(chance(50) ? "next" : "previous");
     } else if (roll < 95) {
-        run("type user_input \"" + plateText(m_rng) + "\"");
+        typeIntoShownField();
     } else if (roll < 97) {
         run("hold " + std::string(kDrivingHolds[pick(std::size(kDrivingHolds))]) + " " +
             seconds(1 + pick(10)));
@@ -197,6 +251,8 @@ void MonkeyPlayer::actInGarage() {
 
 void MonkeyPlayer::actInGameplay() {
     Scene& s = m_game->scene();
+    // Paused, the player is in the pause menu and its options rather than driving.
+    if (m_game->engine.time().timeScale == 0.0 && chance(70)) return pressShownControl(false);
     const auto roll = pick(100);
     if (roll < 35) {
         run("hold " + std::string(kDrivingHolds[pick(std::size(kDrivingHolds))]) + " " +
@@ -204,13 +260,9 @@ void MonkeyPlayer::actInGameplay() {
     } else if (roll < 50) {
         pressShownControl(false);
     } else if (roll < 62) {
-        run("tap " + std::string(kDrivingKeys[pick(std::size(kDrivingKeys))]));
+        tapKey(kDrivingKeys[pick(std::size(kDrivingKeys))]);
     } else if (roll < 72) {
-        const char* pedal = kPedals[pick(std::size(kPedals))];
-        if (shown(s, pedal))
-            run("hold " + std::string(pedal) + " " + seconds(1 + pick(60)));
-        else
-            run("frames 1");
+        holdShownControl();
     } else if (roll < 78) {
         auto* car = s.first<VehicleController>();
         if (!car) return run("frames 1");
@@ -227,43 +279,112 @@ void MonkeyPlayer::actInGameplay() {
 void MonkeyPlayer::actOnAdvert() {
     const auto roll = pick(100);
     const char* end = roll < 45 ? "complete" : roll < 80 ? "skip" : "fail";
+    if (!m_pending) fail("an advert is showing that no control of the game asked for");
     // Watched or skipped, the show is complete and its reward is due; a failed show pays nothing.
-    if (roll < 80) {
-        if (m_pending == Pending::FreeCash) {
-            m_money = addSaturating(m_money, kFreeCashReward);
-            m_earned += kFreeCashReward;
-            m_freeCashPaid = true;
-        } else if (m_pending == Pending::Vehicle2) {
-            m_owned[2] = true;
-        }
-    }
-    if (m_pending == Pending::None) fail("an advert is showing that no control of the game asked for");
-    m_pending = Pending::None;
+    if (roll < 80 && m_pending) payReward(*m_pending);
+    m_pending.reset();
     // The outcome reaches the game between frames: check after the next one.
     run("ad " + std::string(end) + "\nframes 1");
 }
 
+void MonkeyPlayer::payReward(Reward reward) {
+    switch (reward) {
+        case Reward::FreeCash:
+            m_money = addSaturating(m_money, kFreeCashReward);
+            m_earned += kFreeCashReward;
+            m_freeCashPaid = true;
+            break;
+        case Reward::Vehicle2:
+            m_owned[2] = true;
+            break;
+        case Reward::Winter:
+            m_winterUnlocked = true;
+            m_season = kWinter;
+            break;
+    }
+}
+
+// A control is chosen among those a player could press now, found by their bindings, so a
+// control added later joins by itself; `press` then reaches it by one of its operations.
 void MonkeyPlayer::pressShownControl(bool inGarage) {
-    std::vector<Button*> controls;
-    for (Button* b : m_game->scene().all<Button>())
-        if (b->interactable && !b->onClick.empty()) controls.push_back(b);
-    if (controls.empty()) return run("frames 1");
-    const Binding& press = controls[pick(controls.size())]->onClick[0];
-    const std::string op = press.opName();
+    Scene& s = m_game->scene();
+    UiLayout layout;
+    layout.build(s, kLayoutSize);
+    const std::vector<Button*> shownControls = s.all<Button>();
+    struct Press {
+        const Button* control;
+        std::string op;
+        int canvas;
+    };
+    std::vector<Press> presses;
+    int top = 0;
+    for (const Button* b : shownControls) {
+        // A control on no canvas is nowhere on screen.
+        const UiElement* e = layout.find(&b->gameObject());
+        if (!e || !reachable(layout, *b)) continue;
+        for (const Binding& bind : b->onClick)
+            if (pressedBy(shownControls, bind.opName()) == b) {
+                presses.push_back({b, bind.opName(), e->canvas});
+                top = std::max(top, e->canvas);
+                break;
+            }
+    }
+    // A player mostly presses on the menu drawn on top, so menus two or three levels deep (the
+    // pause menu's options and their pages) are played too.
+    if (chance(50)) std::erase_if(presses, [top](const Press& p) { return p.canvas != top; });
+    if (presses.empty()) return run("frames 1");
+    const Press chosen = presses[pick(presses.size())];
+    const Button* control = chosen.control;
+    const std::string& op = chosen.op;
     // The way back to the garage would end most drives at once.
-    if (!inGarage && op == "LoadGarage" && !chance(15)) return run("frames 1");
-    if (dynamic_cast<ColorChanger*>(press.target()))
-        applyShopOperation(op);
-    else
-        applyOperation(op);
-    const bool before = m_game->ads.showing() != nullptr;
+    if (!inGarage && control->boundTo("LoadGarage") && !chance(15)) return run("frames 1");
+    std::vector<std::string> ops;
+    applyBindings(control->onClick, ops);
     // A scene load happens at the end of the frame: let it, so no later line holds a control of
     // the scene being replaced.
-    run("press " + op + (op == "LoadGarage" ? "\nframes 1" : ""));
-    if (!before && m_game->ads.showing()) {
-        if (op == "FreeCash") m_pending = Pending::FreeCash;
-        if (op == "UnlockVeh2") m_pending = Pending::Vehicle2;
-    }
+    run("press " + op + (control->boundTo("LoadGarage") ? "\nframes 1" : ""), ops);
+}
+
+// Holds a control that reacts to being held down, found by its pointer handlers.
+void MonkeyPlayer::holdShownControl() {
+    Scene& s = m_game->scene();
+    UiLayout layout;
+    layout.build(s, kLayoutSize);
+    std::vector<std::string> names;
+    for (Button* b : s.all<Button>())
+        if (holdable(b->gameObject()) && reachable(layout, *b))
+            if (std::string name = address(s, b->gameObject()); !name.empty()) names.push_back(name);
+    if (names.empty()) return run("frames 1");
+    run("hold " + names[pick(names.size())] + " " + seconds(1 + pick(60)));
+}
+
+void MonkeyPlayer::typeIntoShownField() {
+    Scene& s = m_game->scene();
+    UiLayout layout;
+    layout.build(s, kLayoutSize);
+    std::vector<std::string> names;
+    for (InputField* f : s.all<InputField>())
+        if (f->interactable && !layout.covered(f->gameObject()))
+            if (std::string name = address(s, f->gameObject()); !name.empty()) names.push_back(name);
+    if (names.empty()) return run("frames 1");
+    std::vector<std::string> ops;
+    const std::string& name = names[pick(names.size())];
+    applyBindings(s.find(name)->getComponent<InputField>()->onEndEdit, ops);
+    run("type " + name + " \"" + plateText(m_rng) + "\"", ops);
+}
+
+// A key clicks the controls whose shortcut it is, where a player could see them: the ledger is
+// told what those controls run, as if they were pressed.
+void MonkeyPlayer::tapKey(const std::string& key) {
+    Scene& s = m_game->scene();
+    UiLayout layout;
+    layout.build(s, kLayoutSize);
+    std::vector<std::string> ops;
+    for (ActionShortcut* k : s.all<ActionShortcut>())
+        if (k->action == key)
+            if (const Button* b = k->gameObject().getComponent<Button>(); b && reachable(layout, *b))
+                applyBindings(b->onClick, ops);
+    run("tap " + key, ops);
 }
 
 void MonkeyPlayer::callWallet() {
@@ -280,9 +401,20 @@ void MonkeyPlayer::callWallet() {
     else
         op = "FreeCash";
     applyOperation(op);
-    const bool before = m_game->ads.showing() != nullptr;
-    run("call Cash " + op);
-    if (!before && m_game->ads.showing() && op == "FreeCash") m_pending = Pending::FreeCash;
+    run("call Cash " + op, {op});
+}
+
+// What a control's bindings do to the ledger, in the order they run; `ops` collects their names.
+void MonkeyPlayer::applyBindings(const std::vector<Binding>& bindings, std::vector<std::string>& ops) {
+    for (const Binding& b : bindings) {
+        ops.push_back(b.opName());
+        if (dynamic_cast<ColorChanger*>(b.target()))
+            applyShopOperation(b.opName());
+        else if (dynamic_cast<ChangeSeasons*>(b.target()))
+            applySeasonOperation(b.opName());
+        else
+            applyOperation(b.opName());
+    }
 }
 
 // What an operation does to the ledger when it runs now.
@@ -321,6 +453,15 @@ void MonkeyPlayer::applyShopOperation(const std::string& op) {
     }
 }
 
+// The season controls: free to switch, but winter only once its advert unlocked it. The lock
+// covers the winter control until then, so a player cannot reach it.
+void MonkeyPlayer::applySeasonOperation(const std::string& op) {
+    if (op == "SetSummer") m_season = kSummer;
+    if (op != "SetWinter") return;
+    if (!m_winterUnlocked) fail("the winter control could be pressed before winter was unlocked");
+    m_season = kWinter;
+}
+
 void MonkeyPlayer::watchCameras() {
     if (!m_game->engine.activeScene()) return;
     for (SpeedCams* cam : m_game->scene().all<SpeedCams>())
@@ -330,12 +471,15 @@ void MonkeyPlayer::watchCameras() {
             };
 }
 
-void MonkeyPlayer::run(const std::string& line) {
+// `ops` are the operations the line runs, known beforehand: an advert that shows after it must
+// have been asked for by one of them.
+void MonkeyPlayer::run(const std::string& line, const std::vector<std::string>& ops) {
     m_trail.push_back(line);
     // A drive reaches a camera only well after its scene has loaded, so eyes put on the cameras
     // before each line see every pass.
     watchCameras();
     while (m_trail.size() > kTrailLines) m_trail.pop_front();
+    const bool advertBefore = m_game->ads.showing() != nullptr;
     const int code = m_game->script(line);
     if (code != 0) {
         fail("the line '" + line + "' ended with exit code " + std::to_string(code) + ": " +
@@ -343,8 +487,23 @@ void MonkeyPlayer::run(const std::string& line) {
         return;
     }
     m_game->err.str("");
+    if (!advertBefore && m_game->ads.showing()) noteAdvert(line, ops);
     if (afterPress) afterPress(*m_game, m_press);
     check();
+}
+
+void MonkeyPlayer::noteAdvert(const std::string& line, const std::vector<std::string>& ops) {
+    for (const std::string& op : ops)
+        for (const RewardedAdvert& a : kAdverts)
+            if (op == a.op) {
+                m_pending = a.reward;
+                ++m_adverts[static_cast<std::size_t>(a.reward)];
+                return;
+            }
+    std::string ran;
+    for (const std::string& op : ops) ran += (ran.empty() ? "" : ", ") + op;
+    fail("the line '" + line + "' showed an advert, but none of its operations (" +
+         (ran.empty() ? "none" : ran) + ") asks for one");
 }
 
 void MonkeyPlayer::check() {
@@ -362,7 +521,25 @@ void MonkeyPlayer::check() {
     }
     if ((st.GetInt("freecash") == 1) != m_freeCashPaid)
         return fail("\"freecash\" disagrees with the rewards paid");
+    checkSeasons();
     if (m_game->scene().name() == "CarSelection") checkGarage();
+}
+
+// Winter is unlocked only by its advert, and the season saved is the one chosen last.
+void MonkeyPlayer::checkSeasons() {
+    SaveStore& st = *m_game->store;
+    if ((st.GetInt("unlockwinter") == 1) != m_winterUnlocked)
+        return fail("\"unlockwinter\" disagrees with the winter adverts watched");
+    if (const std::int32_t season = st.GetInt("season"); season != m_season)
+        return fail("\"season\" is " + std::to_string(season) + " but the season chosen last is " +
+                    std::to_string(m_season));
+    auto* seasons = m_game->scene().first<ChangeSeasons>();
+    if (!seasons || !seasons->started()) return;
+    // Its own flag: the lock sits in a menu row that is mostly hidden.
+    if (const GameObject* lock = seasons->UnlockWinterPanel.get();
+        lock && lock->activeSelf() == m_winterUnlocked)
+        return fail(std::string("the winter lock is ") +
+                    (m_winterUnlocked ? "shown after" : "hidden before") + " its advert was watched");
 }
 
 // The garage shows one slot: its car, its controls and its two arrows, and nothing of another slot.

@@ -8,7 +8,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/core/types.h"
 #include "support/game_harness.h"
 
 namespace gd::test {
@@ -22,12 +24,19 @@ struct MonkeyFinding {
     std::string trail;  ///< the last script lines of the current save, oldest first
 };
 
-/// A random player of the real game, headless: presses shown controls, taps keys, drives, jumps
-/// between car slots, calls the wallet and loads both scenes, and checks after every frame that
-/// the money adds up, that no car is owned unpaid and that the garage shows one car's controls.
-/// The same seed plays the same game.
+/// A random player of the real game, headless: presses and holds the controls a player can reach,
+/// taps keys, types, drives, jumps between car slots, calls the wallet, watches the adverts and
+/// loads both scenes, and checks after every frame that the money adds up, that no car is owned
+/// unpaid, that winter is chosen only once its advert was watched and that the garage shows one
+/// car's controls. The same seed plays the same game.
 class MonkeyPlayer {
   public:
+    /// What watching one of the game's adverts earns.
+    enum class Reward { FreeCash, Vehicle2, Winter };
+
+    /// Whether the monkey knows the advert this operation asks for and what it pays.
+    static bool knowsAdvert(const std::string& op);
+
     explicit MonkeyPlayer(std::uint64_t seed);
     ~MonkeyPlayer();
 
@@ -38,6 +47,8 @@ class MonkeyPlayer {
     long frames() const { return m_frame; }
     long saves() const { return m_saves; }
     long sceneLoads() const { return m_loads; }
+    /// Adverts shown at the monkey's request, of one kind.
+    long adverts(Reward r) const { return m_adverts[static_cast<std::size_t>(r)]; }
 
     /// Presses each save plays before the monkey starts over on a new random save.
     long pressesPerSave = 400;
@@ -45,22 +56,27 @@ class MonkeyPlayer {
     std::function<void(Game&, long press)> afterPress;
 
   private:
-    enum class Pending { None, FreeCash, Vehicle2 };
-
     void newSave();
     void act();
     void actInGarage();
     void actInGameplay();
     void actOnAdvert();
+    void payReward(Reward reward);
     void pressShownControl(bool inGarage);
+    void holdShownControl();
+    void typeIntoShownField();
+    void tapKey(const std::string& key);
     void callWallet();
-    void run(const std::string& line);
-    void noteAdvertShown(Pending who);
+    void run(const std::string& line, const std::vector<std::string>& ops = {});
+    void noteAdvert(const std::string& line, const std::vector<std::string>& ops);
+    void applyBindings(const std::vector<Binding>& bindings, std::vector<std::string>& ops);
     void applyOperation(const std::string& op);
     void applyShopOperation(const std::string& op);
+    void applySeasonOperation(const std::string& op);
     void watchCameras();
     void check();
     void checkGarage();
+    void checkSeasons();
     void fail(const std::string& rule);
     bool chance(unsigned percent) { return m_rng() % 100 < percent; }
     std::uint64_t pick(std::uint64_t n) { return m_rng() % n; }
@@ -73,6 +89,7 @@ class MonkeyPlayer {
     long m_saves = 0;
     long m_loads = 0;
     long m_saveEnds = 0;
+    std::array<long, 3> m_adverts{};
     std::optional<MonkeyFinding> m_finding;
     std::deque<std::string> m_trail;
 
@@ -83,7 +100,9 @@ class MonkeyPlayer {
     std::int32_t m_startMoney = 0;
     std::array<bool, 14> m_owned{};
     bool m_freeCashPaid = false;
-    Pending m_pending = Pending::None;
+    bool m_winterUnlocked = false;
+    int m_season = 0;                 // 0 never chosen, 1 summer, 2 winter
+    std::optional<Reward> m_pending;  // the advert on screen, by what it pays
 };
 
 }  // namespace gd::test
