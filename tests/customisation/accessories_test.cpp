@@ -77,6 +77,10 @@ TEST(Accessories, PlateFieldEditsTheSavedPlate) {
         {"backspace deletes the last", {back, back, typed("7"), ret}, "GD 7", "GD 7"},
         {"escape restores", {back, back, back, typed("Q"), esc}, "GD 26", "GD 26"},
         {"emptied on purpose", {back, back, back, back, back, ret}, "", ""},
+        {"control characters are refused",
+         {typed("\t"), typed("\033"), typed("\001X\177"), ret},
+         "GD 26X",
+         "GD 26X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +108,18 @@ TEST(Accessories, PlateFieldEditsTheSavedPlate) {
         EXPECT_EQ(g.store->GetString("licensepl"), c.saved);
         EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, c.saved);
     }
+}
+
+// The field takes no control characters, whether typed or set by a script, so none is saved.
+TEST(Accessories, PlateFieldRefusesControlCharacters) {
+    Game g;
+    g.open(0);
+    ASSERT_EQ(g.script("type user_input \"A\tB\033C\001D\"\n"
+                       "expect-text user_input \"ABCD\"\n"
+                       "expect-text Vehicle1/LicensePlateObj \"ABCD\"\n"
+                       "expect licensepl string \"ABCD\"\n"),
+              0)
+        << g.err.str();
 }
 
 // The plate field's text is read against the box it is typed in: light on dark or dark on light.
