@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
         view.screenshotAtNextPresent(shot);
         engine.frame(1.0 / 60.0);
         view.present();
-        std::cerr << "render_bench: " << view.takeScreenshotResult() << "\n";
+        if (const auto result = view.takeScreenshotResult())
+            std::cerr << "render_bench: "
+                      << (result->error.empty() ? "screenshot " + result->file : result->error) << "\n";
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());

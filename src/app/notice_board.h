@@ -1,4 +1,4 @@
-// What the player is told about their save, over every scene.
+// What the player is told about their save (and a screenshot that failed), over every scene.
 #pragma once
 
 #include <deque>
@@ -14,7 +14,7 @@ namespace gd {
 
 class SaveStore;
 
-/// Messages about the save shown over every scene: each new one for a few seconds, and one
+/// Messages to the player shown over every scene: each new one for a few seconds, and one
 /// standing line for as long as progress is not being saved.
 class NoticeBoard {
   public:

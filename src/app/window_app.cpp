@@ -311,8 +311,7 @@ class WindowApp {
             m_audio.update();
             saveDeveloperShot();
             m_view->present();
-            if (auto shot = m_view->takeScreenshotResult(); !shot.empty())
-                m_err << "garage-drive: " << shot << "\n";
+            reportPlayerShot();
             m_notices.watch(m_store, m_engine.time().unscaledTime);
             noteFrameTime(std::chrono::duration<double>(Clock::now() - now).count());
             next = limitFrameRate(next);
@@ -345,6 +344,7 @@ class WindowApp {
             m_audio.update();
             saveDeveloperShot();
             m_view->present();
+            reportPlayerShot();
             noteFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
         };
         runner.screenshot = [&](const std::string& file, std::string& error) {
@@ -401,6 +401,17 @@ class WindowApp {
         const std::string file = std::exchange(m_devShot, std::string());
         m_err << "garage-drive: " << (m_view->saveScreenshot(file, error) ? "screenshot " + file : error)
               << "\n";
+    }
+
+    // The player pressed F12 for this picture, so one that could not be saved is said on screen.
+    void reportPlayerShot() {
+        const auto shot = m_view->takeScreenshotResult();
+        if (!shot) return;
+        if (shot->error.empty())
+            m_err << "garage-drive: screenshot " << shot->file << "\n";
+        else
+            m_notices.post("The screenshot could not be saved: " + shot->error + ".",
+                           m_engine.time().unscaledTime);
     }
 
     void noteFrameTime(double seconds) {

@@ -8,8 +8,6 @@
 
 namespace gd {
 
-namespace {}  // namespace
-
 // --- LedController ---
 
 void LedController::start() {
@@ -41,9 +39,14 @@ void LedController::describe(TypeBuilder<LedController>& t) {
 
 // --- LicensePlate ---
 
+std::string plateText(const std::string& saved) {
+    return withoutControlCharacters(truncateUtf8(saved, kPlateCharacters));
+}
+
 void LicensePlate::applyTo(GameObject* plate, const std::string& text) {
     if (!plate) return;
-    if (auto* mesh = plate->getComponent<TextMesh>()) mesh->text = text;
+    // The text is drawn in one picture, so what the save holds is cut before it gets there.
+    if (auto* mesh = plate->getComponent<TextMesh>()) mesh->text = plateText(text);
 }
 
 void LicensePlate::start() {
@@ -51,10 +54,10 @@ void LicensePlate::start() {
     GameObject* plate = scene().findWithTag("LicensePlate");
     LicensePlateObj = ObjectRef(plate);
     applyTo(plate, licensepl);
-    // The field starts from the saved plate, so editing it changes that text instead of
+    // The field starts from the saved plate as shown, so editing it changes that text instead of
     // starting afresh, and Return alone keeps the plate.
     if (GameObject* input = user_input.get())
-        if (auto* field = input->getComponent<InputField>()) field->text = licensepl;
+        if (auto* field = input->getComponent<InputField>()) field->text = plateText(licensepl);
 }
 
 void LicensePlate::update() {

@@ -32,6 +32,13 @@ class LedController final : public ComponentT<LedController> {
     static void describe(TypeBuilder<LedController>& t);
 };
 
+/// How many characters a number plate holds, typed or shown.
+inline constexpr int kPlateCharacters = 10;
+
+/// What a plate shows of a saved text: its first `kPlateCharacters` characters, without control
+/// characters. A save may hold any text there, however long.
+std::string plateText(const std::string& saved);
+
 /// The number-plate text: typed in the garage, saved under "licensepl", shown on every car.
 class LicensePlate final : public ComponentT<LicensePlate> {
   public:

@@ -255,7 +255,7 @@ void addPlateField(GarageParts& g) {
     GameObject& plateInput =
         ui::panel(g.scene, g.hud, "user_input", {{0, 0}, {250, 80}, {420, 90}}, ui::kButton);
     auto& plateField = plateInput.addComponent<InputField>();
-    plateField.characterLimit = 10;
+    plateField.characterLimit = kPlateCharacters;
     plateField.placeholder = "NUMBER PLATE";
     auto& plate = g.scene.createObject("LicensePlateControl").addComponent<LicensePlate>();
     plate.menu = true;

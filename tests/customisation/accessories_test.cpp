@@ -77,6 +77,10 @@ TEST(Accessories, PlateFieldEditsTheSavedPlate) {
         {"backspace deletes the last", {back, back, typed("7"), ret}, "GD 7", "GD 7"},
         {"escape restores", {back, back, back, typed("Q"), esc}, "GD 26", "GD 26"},
         {"emptied on purpose", {back, back, back, back, back, ret}, "", ""},
+        {"control characters are refused",
+         {typed("\t"), typed("\033"), typed("\001X\177"), ret},
+         "GD 26X",
+         "GD 26X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +108,56 @@ TEST(Accessories, PlateFieldEditsTheSavedPlate) {
         EXPECT_EQ(g.store->GetString("licensepl"), c.saved);
         EXPECT_EQ(g.scene().find("Vehicle1/LicensePlateObj")->getComponent<TextMesh>()->text, c.saved);
     }
+}
+
+// What the plate shows of any saved text: ten characters (not bytes), no control characters.
+TEST(Accessories, PlateTextIsTheFirstTenCharactersWithoutControls) {
+    const struct {
+        const char* what;
+        std::string saved, shown;
+    } cases[] = {
+        {"ten fit", "GD-2026-XY", "GD-2026-XY"},
+        {"the rest is cut", "GD-2026-XYZ" + std::string(100000, 'Q'), "GD-2026-XY"},
+        {"two-byte characters", "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c9\u00c8\u00ca\u00cb",
+         "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c9\u00c8\u00ca"},
+        {"three- and four-byte characters",
+         "B\u20ac\U0001F697\u20ac\U0001F697\u20ac\U0001F697\u20ac\U0001F697\u20ac\U0001F697",
+         "B\u20ac\U0001F697\u20ac\U0001F697\u20ac\U0001F697\u20ac\U0001F697\u20ac"},
+        {"tab, escape and 0x01", "A\tB\033C\001D", "ABCD"},
+        {"nul, delete and C1 controls", std::string("A\0B\u007fC\u0085D\u009f", 10), "ABCD"},
+        {"a no-break space is no control", "A\u00a0B", "A\u00a0B"},
+        {"controls count among the ten", "\t\t\t\t\t\t\t\t\tAB", "A"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plateText(c.saved), c.shown) << c.what;
+}
+
+// A plate saved longer than the field allows (an old save, an edited one) shows cut on every car
+// and in the field, and the save keeps it as it was.
+TEST(Accessories, ALongSavedPlateShowsCutAndStaysSaved) {
+    const std::string saved = "\u00c4BC-123-XY\u00c4" + std::string(100000, 'Z');
+    auto shows = [](const std::string& name) { return "expect-text " + name + " \"\u00c4BC-123-XY\"\n"; };
+    Game g;
+    g.store->SetString("licensepl", saved);
+    g.store->SetInt("carsel", 1);
+    g.open(0);
+    ASSERT_EQ(g.script("frames 1\n" + shows("Vehicle1/LicensePlateObj") + shows("user_input") +
+                       "load-scene 1\nframes 1\n" + shows("Vehicle1/LicensePlateObj")),
+              0)
+        << g.err.str();
+    EXPECT_EQ(g.store->GetString("licensepl"), saved);
+}
+
+// The field takes no control characters, whether typed or set by a script, so none is saved.
+TEST(Accessories, PlateFieldRefusesControlCharacters) {
+    Game g;
+    g.open(0);
+    ASSERT_EQ(g.script("type user_input \"A\tB\033C\001D\"\n"
+                       "expect-text user_input \"ABCD\"\n"
+                       "expect-text Vehicle1/LicensePlateObj \"ABCD\"\n"
+                       "expect licensepl string \"ABCD\"\n"),
+              0)
+        << g.err.str();
 }
 
 // The plate field's text is read against the box it is typed in: light on dark or dark on light.

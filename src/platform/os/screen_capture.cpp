@@ -1,6 +1,7 @@
 #include "platform/os/screen_capture.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -19,8 +20,11 @@ bool writePng(const std::string& file, glm::ivec2 size, const std::vector<std::u
     const std::filesystem::path path(file);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    errno = 0;
     if (!stbi_write_png(file.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
-        error = "cannot write " + file;
+        // The file's opening is what fails in practice; its errno says why in words.
+        const int cause = errno;
+        error = "cannot write " + file + (cause ? std::string(" (") + std::strerror(cause) + ")" : "");
         return false;
     }
     return true;
@@ -35,7 +39,9 @@ std::string screenshotFileName(const std::string& folder) {
     for (int n = 1;; ++n) {
         std::filesystem::path p = std::filesystem::path(folder) /
                                   ("garage-drive-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-        if (!std::filesystem::exists(p)) return p.string();
+        // A folder that cannot be looked into reads as free: the write then fails and says why.
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec)) return p.string();
     }
 }
 

@@ -246,14 +246,12 @@ void GameView::present() {
     if (m_keepFrame) {
         blit(m_frame.framebuffer, m_frame.size, 0, glm::ivec4(0, 0, m_frame.size), GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, m_frame.framebuffer);
-    } else if (!m_pendingShot.empty()) {
-        // The back buffer still holds the frame until the swap.
-        std::string error;
-        if (saveScreenshot(m_pendingShot, error))
-            m_shotResult = "screenshot " + m_pendingShot;
-        else
-            m_shotResult = error;
-        m_pendingShot.clear();
+    }
+    // Before the swap: a frame that is not kept is in the back buffer only until then.
+    if (!m_pendingShot.empty()) {
+        ShotResult shot{std::exchange(m_pendingShot, std::string()), {}};
+        saveScreenshot(shot.file, shot.error);
+        m_shotResult = std::move(shot);
     }
     m_window.swap();
     phaseEnd(&FramePhases::present);
@@ -263,7 +261,9 @@ void GameView::setKeepFrame(bool keep) { m_keepFrame = keep; }
 
 void GameView::screenshotAtNextPresent(const std::string& file) { m_pendingShot = file; }
 
-std::string GameView::takeScreenshotResult() { return std::exchange(m_shotResult, std::string()); }
+std::optional<GameView::ShotResult> GameView::takeScreenshotResult() {
+    return std::exchange(m_shotResult, std::nullopt);
+}
 
 std::vector<std::uint8_t> GameView::readPixels(glm::ivec2& size) const {
     size = m_frame.size;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,13 @@ class GameView {
     void setKeepFrame(bool keep);
     /// Saves the frame being drawn as it is shown (for frames that are not kept).
     void screenshotAtNextPresent(const std::string& file);
-    /// "screenshot FILE" or the reason it failed, once, after a screenshot at present.
-    std::string takeScreenshotResult();
+    /// What became of the screenshot asked for at present, once: empty `error` when it was saved.
+    struct ShotResult {
+        std::string file;
+        std::string error;
+    };
+    /// The last screenshot's result, once it was taken; nothing before.
+    std::optional<ShotResult> takeScreenshotResult();
     /// The last frame's pixels, RGBA8, rows top to bottom (kept frames; otherwise only before present).
     std::vector<std::uint8_t> readPixels(glm::ivec2& size) const;
     /// Saves the last frame as a PNG.
@@ -144,7 +150,7 @@ class GameView {
     std::chrono::steady_clock::time_point m_phaseStart;
     bool m_keepFrame = true;
     std::string m_pendingShot;
-    std::string m_shotResult;
+    std::optional<ShotResult> m_shotResult;
     Offscreen m_scene;          // the 3D picture when something happens to it on the way to the frame
     Offscreen m_samples{true};  // the same with several samples per pixel, before they are resolved
     bool m_uiLayer = true;

@@ -178,7 +178,8 @@ void UiEventSystem::handle(const UiLayout& layout, const UiEvent& e) {
             up(layout, e);
             break;
         case UiEvent::Kind::Text:
-            if (InputField* f = focused()) f->editing = truncateUtf8(f->editing + e.text, f->characterLimit);
+            if (InputField* f = focused())
+                f->editing = truncateUtf8(f->editing + withoutControlCharacters(e.text), f->characterLimit);
             break;
         case UiEvent::Kind::Backspace:
             if (InputField* f = focused()) popUtf8(f->editing);

@@ -81,8 +81,27 @@ std::string truncateUtf8(const std::string& text, int limit) {
     return text;
 }
 
+std::string withoutControlCharacters(const std::string& text) {
+    constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F, kC1Lead = 0xC2, kC1First = 0x80,
+                            kC1Last = 0x9F;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < kFirstPrintable || c == kDelete) continue;
+        // U+0080..U+009F are two bytes, C2 80..C2 9F.
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == kC1Lead && next >= kC1First && next <= kC1Last) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 void InputField::submit(const std::string& typed) {
-    text = truncateUtf8(typed, characterLimit);
+    text = truncateUtf8(withoutControlCharacters(typed), characterLimit);
     const auto bindings = onEndEdit;
     for (const auto& b : bindings) b.invoke();
 }

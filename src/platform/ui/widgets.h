@@ -135,7 +135,8 @@ class InputField final : public ComponentT<InputField> {
     bool focused = false;  ///< the player is typing into it
     std::string editing;   ///< what has been typed so far while focused
     std::vector<Binding> onEndEdit;
-    /// Sets the text (cut to the limit, by characters not bytes) and runs the end-edit bindings.
+    /// Sets the text (without control characters, cut to the limit by characters not bytes) and
+    /// runs the end-edit bindings.
     void submit(const std::string& typed);
     void onCloned(const CloneMap& map) override;
 };
@@ -151,5 +152,8 @@ class TextMesh final : public ComponentT<TextMesh> {
 
 /// Cuts UTF-8 text to at most `limit` characters without splitting one.
 std::string truncateUtf8(const std::string& text, int limit);
+
+/// UTF-8 text without its control characters (U+0000..U+001F, U+007F..U+009F).
+std::string withoutControlCharacters(const std::string& text);
 
 }  // namespace gd

@@ -126,7 +126,10 @@ TEST_F(AntiAliasingTest, AScreenshotInPlayIsThePictureShownWithItsSmoothedEdges)
     view->screenshotAtNextPresent(file);
     engine.frame(1.0 / 60.0);
     view->present();
-    EXPECT_EQ(view->takeScreenshotResult(), "screenshot " + file);
+    const auto result = view->takeScreenshotResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->file, file);
+    EXPECT_EQ(result->error, "");
     int w = 0;
     int h = 0;
     int n = 0;
