@@ -22,10 +22,17 @@ namespace fs = std::filesystem;
 
 // Marks files this game made, so a foreign database handed to --save-file is not written into.
 constexpr int kApplicationId = 0x47447276;  // "GDrv"
+// The save format's version, in user_version. The game's first saves carry 0, which is the same
+// format: they are marked 1 once opened for writing.
+constexpr int kSaveVersion = 1;
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 constexpr std::size_t kMaxSamples = 1'000'000;
+
+// A result of our own beside SQLite's codes (above their range, so no SQLite check matches it):
+// the save was made by a newer game and must only be read.
+constexpr int kNewerSave = 0x10000;
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -90,10 +97,12 @@ int stepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
-// Reads every row of `SELECT key, type, ival, fval, sval FROM kv`; rows of unknown type are
-// skipped so that a newer game's save still loads what this one understands.
+// Reads every row of `SELECT key, type, ival, fval, sval FROM kv`. Rows of unknown type are
+// skipped so that a newer game's save still loads what this one understands, and then the result
+// is kNewerSave: writing over such a save could replace what this game cannot read.
 int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
     int rc;
+    bool unknown = false;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key = columnText(stmt, 0);
         const std::int64_t ival = sqlite3_column_int64(stmt, 2);
@@ -109,10 +118,12 @@ int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
                 into.insert_or_assign(std::move(key), columnText(stmt, 4));
                 break;
             default:
+                unknown = true;
                 break;
         }
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    return unknown ? kNewerSave : SQLITE_OK;
 }
 
 std::string utcStamp() {
@@ -177,7 +188,7 @@ bool readFileRows(const std::string& path, std::map<std::string, StoreValue>& in
     SqliteStmt select;
     if (prepare(db.get(), kSelectRows, select) != SQLITE_OK) return false;
     std::map<std::string, StoreValue> rows;
-    if (readRows(select.get(), rows) != SQLITE_OK) return false;
+    if (const int rc = readRows(select.get(), rows); rc != SQLITE_OK && rc != kNewerSave) return false;
     into = std::move(rows);
     return true;
 }
@@ -428,6 +439,13 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
 }
 
 SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reason) {
+    if (code == kNewerSave) {
+        closeConnection();
+        reason =
+            "your save was made by a newer version of the game, and this one only reads it so that "
+            "nothing in it is lost";
+        return OpenStatus::Failed;
+    }
     // A damaged file needs no reason: the caller moves it aside and tells the player so.
     if (isDamage(code)) {
         closeConnection();
@@ -459,13 +477,21 @@ int SqliteBackend::checkIsSave(bool& ours) {
     // is moved aside exactly as it was found.
     if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return rc;
     ours = text == std::to_string(kApplicationId);
-    if (ours) return SQLITE_OK;
+    if (ours) return checkVersion();
     // Another program's database, or someone else's tables in an unmarked one, is not a save.
     if (text != "0") return SQLITE_NOTADB;
     if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
         SQLITE_OK)
         return rc;
-    return text == "0" ? SQLITE_OK : SQLITE_NOTADB;
+    return text == "0" ? checkVersion() : SQLITE_NOTADB;
+}
+
+int SqliteBackend::checkVersion() {
+    std::string text;
+    const int rc = queryText(m_db.get(), "PRAGMA user_version", text);
+    if (rc != SQLITE_OK) return rc;
+    // Only the versions this game wrote are its own to write over.
+    return text == "0" || text == std::to_string(kSaveVersion) ? SQLITE_OK : kNewerSave;
 }
 
 int SqliteBackend::prepareForWriting(bool ours) {
@@ -478,8 +504,18 @@ int SqliteBackend::prepareForWriting(bool ours) {
     rc = exec(m_db.get(),
               "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID");
-    if (rc != SQLITE_OK || ours) return rc;
-    const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    if (rc == SQLITE_OK && !ours) {
+        const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+        rc = exec(m_db.get(), mark.c_str());
+    }
+    return rc == SQLITE_OK ? markVersion() : rc;
+}
+
+int SqliteBackend::markVersion() {
+    std::string text;
+    const int rc = queryText(m_db.get(), "PRAGMA user_version", text);
+    if (rc != SQLITE_OK || text == std::to_string(kSaveVersion)) return rc;
+    const std::string mark = "PRAGMA user_version=" + std::to_string(kSaveVersion);
     return exec(m_db.get(), mark.c_str());
 }
 

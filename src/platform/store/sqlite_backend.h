@@ -109,7 +109,9 @@ class SqliteBackend final : public StoreBackend {
     // The steps of openConnection; each returns an SQLite code, SQLITE_OK to go on.
     int holdFile();
     int checkIsSave(bool& ours);
+    int checkVersion();
     int prepareForWriting(bool ours);
+    int markVersion();
     int prepareStatements();
     OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);

@@ -793,6 +793,82 @@ TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
     EXPECT_NE(readFile(kept[0]), readFile(kept[1]));
 }
 
+// ---- saves of another version --------------------------------------------------------------
+
+// One cell of a save, read outside the store.
+std::string queryCell(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string cell = "(none)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            cell = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return cell;
+}
+
+// A newer game may keep things this one cannot read back: writing such a save would lose them.
+TEST(StoreVersions, ASaveOfANewerGameIsPlayedFromMemoryAndNeverWritten) {
+    const struct {
+        const char* name;
+        std::string sql;  // what the newer game did to the save
+        std::int32_t cash;
+    } newer[] = {
+        {"a higher version", "PRAGMA user_version=2", 12345},
+        {"a row of a type this game does not know",
+         "INSERT OR REPLACE INTO kv(key, type, ival, sval) VALUES('Cash', 3, 0, '12345.50')", 0},
+    };
+    for (const auto& c : newer) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("save.db");
+        {
+            auto store = SaveStore::openFile(path);
+            store->SetInt("Cash", 12345);
+            store->SetInt("locked3", 1);
+        }
+        makeDatabase(path, c.sql);
+        const std::string before = readFile(path);
+        {
+            auto store = SaveStore::openFile(path);
+            EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
+            EXPECT_FALSE(store->saving());
+            EXPECT_THAT(store->takeNotices(),
+                        ElementsAre("Progress is not being saved: your save was made by a newer version of "
+                                    "the game, and this one only reads it so that nothing in it is lost."));
+            EXPECT_EQ(store->GetInt("Cash"), c.cash);
+            EXPECT_EQ(store->GetInt("locked3"), 1) << "what this game understands is still read";
+            store->SetInt("Cash", 500);
+            store->SetInt("locked4", 1);
+            store->flush();
+            EXPECT_EQ(store->GetInt("Cash"), 500) << "the run plays on from memory";
+        }
+        EXPECT_TRUE(readFile(path) == before) << "the save is never written";
+        EXPECT_THAT(keptFiles(dir.path()), ElementsAre()) << "nor moved aside";
+        EXPECT_EQ(queryCell(path, "SELECT sval FROM kv WHERE key = 'Cash' AND type = 3"),
+                  c.cash ? "(none)" : "12345.50");
+    }
+}
+
+TEST(StoreVersions, SavesAreMarkedVersionOneAndFirstVersionSavesAreUpgraded) {
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    SaveStore::openFile(path)->SetInt("Cash", 12345);
+    EXPECT_EQ(queryCell(path, "PRAGMA user_version"), "1");
+
+    makeDatabase(path, "PRAGMA user_version=0");
+    {
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), SaveAccess::ReadWrite) << "0 is this game's first version";
+        EXPECT_THAT(store->takeNotices(), ElementsAre());
+        EXPECT_EQ(store->GetInt("Cash"), 12345);
+    }
+    EXPECT_EQ(queryCell(path, "PRAGMA user_version"), "1");
+}
+
 // ---- where the save lives ----------------------------------------------------------------------
 
 class EnvVar {
