@@ -56,7 +56,8 @@ class SaveStore {
     /// moved aside, never deleted, and a fresh store starts; a file in use or not writable is
     /// never written this run (see `access`). `takeNotices` says which happened.
     static std::unique_ptr<SaveStore> openFile(const std::string& path);
-    /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
+    /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`; empty when
+    /// there is no home to put it in.
     static std::string defaultPath();
 
     /// The int under `key`, or `defaultValue` when it is missing or holds another type.
