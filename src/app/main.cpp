@@ -39,7 +39,9 @@ const char* const kUsage =
     "                       2 on a script error\n"
     "  --frames N           stop after N frames (0 or more)\n"
     "  --save-file PATH     where progress is saved (default: $XDG_DATA_HOME/garage-drive/save.db;\n"
-    "                       a script without this option plays on a throw-away store)\n"
+    "                       a script without this option plays on a throw-away store); a file\n"
+    "                       there that is not a save of the game is left alone and the run exits\n"
+    "                       with 2\n"
     "  --ads local|offline  the advert provider (default local: a built-in house advert)\n"
     "  --help               this text\n"
     "  --version            the version\n"
@@ -128,7 +130,15 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
         leaveWith = kExitUsage;
         return nullptr;
     }
-    auto store = gd::SaveStore::openFile(path);
+    const auto choice = opt.saveFile.empty() ? gd::SavePathChoice::Default : gd::SavePathChoice::Player;
+    auto store = gd::SaveStore::openFile(path, choice);
+    if (store->access() == gd::SaveAccess::Refused) {
+        // A mistyped path is a bad command line: the run does not start on a throw-away save.
+        for (const auto& notice : store->takeNotices())
+            std::cerr << "garage-drive: --save-file: " << notice << "\n";
+        leaveWith = kExitUsage;
+        return nullptr;
+    }
     if (store->access() != gd::SaveAccess::InUse) return store;
     for (auto& notice : store->takeNotices()) notices.post(notice, 0.0);
     if (!opt.headless) {

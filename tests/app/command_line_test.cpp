@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,28 @@ TEST_F(CommandLine, BadValuesAreRefusedWithExitTwoAndGoodOnesRun) {
     }
     EXPECT_FALSE(fs::exists(home / "data" / "garage-drive" / "save.db"))
         << "a run fell back to the real save";
+}
+
+// A typo in --save-file must not move or change the file it names, in a window or headless.
+TEST_F(CommandLine, ASaveFileThatIsNotASaveIsRefusedAndLeftAsItWas) {
+    const fs::path folder = dir / "papers";
+    fs::create_directories(folder);
+    const fs::path notes = folder / "notes.txt";
+    std::ofstream(notes) << "milk\neggs\n";
+    for (const char* mode : {"--headless", "--windowed"}) {
+        SCOPED_TRACE(mode);
+        const GameExit run =
+            runGame({gameBinary(), mode, "--frames", "1", "--save-file", notes.string()}, at("log.txt"));
+        EXPECT_EQ(run.code, 2) << run.output;
+        EXPECT_NE(run.output.find(notes.string() + " is not a save file of this game"), std::string::npos)
+            << run.output;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+        EXPECT_EQ(files, std::vector<fs::path>{notes});
+        std::ifstream in(notes);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "milk\neggs\n")
+            << "its text changed";
+    }
 }
 
 // A user with no passwd entry: with no HOME either, nothing says where the real save belongs.

@@ -8,10 +8,13 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace gd {
@@ -30,9 +33,12 @@ constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 constexpr std::size_t kMaxSamples = 1'000'000;
 
-// A result of our own beside SQLite's codes (above their range, so no SQLite check matches it):
-// the save was made by a newer game and must only be read.
-constexpr int kNewerSave = 0x10000;
+// Results of our own beside SQLite's codes (above their range, so no SQLite check matches them).
+constexpr int kNewerSave = 0x10000;  // made by a newer game: only read it
+constexpr int kNotASave = 0x20000;   // not SQLite's, or another program's database
+
+constexpr std::size_t kHeaderSize = 100;
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -141,6 +147,66 @@ bool mayOpen(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     return ec || !fs::exists(status) || fs::is_regular_file(status);
+}
+
+// The first bytes of `path`, read without SQLite; empty for a missing or empty file.
+std::string readHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string header(kHeaderSize, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(in.gcount()));
+    return header;
+}
+
+// Whether a database is this game's: marked with its id (`ours`), or unmarked and holding nothing
+// but a kv table we can read (a first run killed before marking its new save leaves one), or none.
+// kNotASave for another program's database.
+int checkOwner(sqlite3* db, bool& ours) {
+    std::string text;
+    int rc = queryText(db, "PRAGMA application_id", text);
+    if (rc != SQLITE_OK) return rc;
+    ours = text == std::to_string(kApplicationId);
+    if (ours) return SQLITE_OK;
+    if (text != "0") return kNotASave;
+    if ((rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) != SQLITE_OK)
+        return rc;
+    if (text != "0") return kNotASave;
+    if ((rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text)) != SQLITE_OK ||
+        text == "0")
+        return rc;
+    SqliteStmt select;
+    rc = prepare(db, kSelectRows, select);
+    return rc == SQLITE_ERROR ? kNotASave : rc;
+}
+
+// A URI naming `path` as it is on disk: SQLite then reads neither its journal nor its WAL, takes no
+// lock and writes nothing beside it.
+std::string immutableUri(const std::string& path) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Tells another program's file from a save before a writable connection opens it: that one makes a
+// WAL beside a WAL database at its first read, and a file the player named must stay as it was.
+// kNotASave for a file that is no SQLite database at all (told from a damaged one by its header)
+// or another program's database; what cannot be told here is left to the full checks.
+int inspectFile(const std::string& path) {
+    const std::string header = readHeader(path);
+    if (header.empty()) return SQLITE_OK;  // missing or empty: a new save
+    if (!header.starts_with(kSqliteMagic)) return kNotASave;
+    SqliteDb db;
+    if (openDb(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db) != SQLITE_OK) return SQLITE_OK;
+    bool ours = false;
+    return checkOwner(db.get(), ours) == kNotASave ? kNotASave : SQLITE_OK;
 }
 
 // Makes the save's folder; false, with the reason, when it cannot be made or the path is not a file.
@@ -381,6 +447,10 @@ SaveAccess SqliteBackend::openAtStart() {
     switch (openRecovering(&m_loaded, reason)) {
         case OpenStatus::Ok:
             return SaveAccess::ReadWrite;
+        case OpenStatus::Refused:
+            m_loaded.clear();
+            stopSaving(reason + ".");
+            return SaveAccess::Refused;
         case OpenStatus::InUse:
             m_loaded.clear();
             stopSaving("Another copy of the game is using the save file " + m_path +
@@ -425,7 +495,8 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     // Each step runs only when the ones before it succeeded; the first failing code decides
     // whether the file counts as damaged, in use or just not openable.
     bool ours = false;
-    int rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
+    int rc = inspectFile(m_path);
+    if (rc == SQLITE_OK) rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
     if (rc == SQLITE_OK) rc = holdFile();
     if (rc == SQLITE_OK) rc = checkIsSave(ours);
     if (rc == SQLITE_OK) rc = readSaved(loadInto);
@@ -445,6 +516,14 @@ SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reas
             "your save was made by a newer version of the game, and this one only reads it so that "
             "nothing in it is lost";
         return OpenStatus::Failed;
+    }
+    if (code == kNotASave) {
+        closeConnection();
+        // The game's own folder holds nothing but its save, so anything else there is kept aside as
+        // damage; a file the player named may be any of theirs, and is left alone.
+        if (!m_options.chosenByPlayer) return OpenStatus::Damaged;
+        reason = m_path + " is not a save file of this game; it was left as it was";
+        return OpenStatus::Refused;
     }
     // A damaged file needs no reason: the caller moves it aside and tells the player so.
     if (isDamage(code)) {
@@ -474,16 +553,10 @@ int SqliteBackend::checkIsSave(bool& ours) {
     if (rc != SQLITE_OK) return rc;
     if (text != "ok") return SQLITE_CORRUPT;
     // Everything up to reading the saved rows only reads, so a file that turns out not to be a save
-    // is moved aside exactly as it was found.
-    if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return rc;
-    ours = text == std::to_string(kApplicationId);
-    if (ours) return checkVersion();
-    // Another program's database, or someone else's tables in an unmarked one, is not a save.
-    if (text != "0") return SQLITE_NOTADB;
-    if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
-        SQLITE_OK)
-        return rc;
-    return text == "0" ? checkVersion() : SQLITE_NOTADB;
+    // is moved aside exactly as it was found. (inspectFile asked the same of the file on disk; this
+    // connection also sees what is still in the WAL.)
+    if ((rc = checkOwner(m_db.get(), ours)) != SQLITE_OK) return rc;
+    return checkVersion();
 }
 
 int SqliteBackend::checkVersion() {

@@ -35,6 +35,8 @@ using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 /// Timings of the writer thread; the defaults suit the game.
 struct SqliteOptions {
+    /// The player named the file: one that is not a save is refused as found, never moved aside.
+    bool chosenByPlayer = false;
     /// Wait between attempts while writes fail (a flush retries at once).
     std::chrono::milliseconds retryInterval{1000};
     /// Quiet time after the last commit before the WAL is checkpointed.
@@ -99,7 +101,7 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
-    enum class OpenStatus { Ok, Damaged, InUse, Failed };
+    enum class OpenStatus { Ok, Damaged, InUse, Refused, Failed };
 
     // Opening (run by the constructor, and by the writer thread to reopen after a failure).
     SaveAccess openAtStart();

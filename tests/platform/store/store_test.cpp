@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 namespace gd {
 // Readable failures instead of byte dumps.
 void PrintTo(SaveAccess access, std::ostream* out) {
-    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse"};
+    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse", "Refused"};
     *out << kNames[static_cast<int>(access)];
 }
 }  // namespace gd
@@ -791,6 +792,95 @@ TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
     const auto kept = keptFiles(dir.path());
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_NE(readFile(kept[0]), readFile(kept[1]));
+}
+
+// ---- a save file the player named -------------------------------------------------------------
+
+// Every file in `dir`, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename()] = readFile(entry.path());
+    return files;
+}
+
+Damage namedDamage(const std::string& name) {
+    for (Damage& d : damages())
+        if (d.name == name) return d;
+    ADD_FAILURE() << "no damage named " << name;
+    return {};
+}
+
+// A file given as the save by hand may be anything of the player's: a typo must not move it.
+TEST(StoreChosenPath, AFileThatIsNotASaveIsRefusedAsFoundWhileDamageIsStillKeptAside) {
+    enum class Outcome { Refused, NewSave, KeptAside };
+    const auto make = [](const std::string& bytes) {
+        return [bytes](const std::string& path) { writeFile(path, bytes); };
+    };
+    const struct {
+        Damage file;
+        Outcome outcome;
+        const char* name = "save.db";
+    } cases[] = {
+        {{"a text file", make("milk\neggs\n")}, Outcome::Refused},
+        {{"a few bytes", make("SQLite")}, Outcome::Refused},
+        {namedDamage("garbage bytes"), Outcome::Refused},
+        {namedDamage("another program's database"), Outcome::Refused},
+        {{"another program's database in WAL mode",
+          [](const std::string& path) {
+              makeDatabase(path, "PRAGMA journal_mode=WAL; CREATE TABLE players(name TEXT)");
+          }},
+         Outcome::Refused},
+        {{"another program's database in WAL mode under a name SQLite's URIs escape",
+          [](const std::string& path) {
+              makeDatabase(path, "PRAGMA journal_mode=WAL; CREATE TABLE players(name TEXT)");
+          }},
+         Outcome::Refused,
+         "notes?.db#1%41"},
+        {namedDamage("another program's application id on a kv table like ours"), Outcome::Refused},
+        {namedDamage("a kv table of another shape"), Outcome::Refused},
+        {namedDamage("other tables beside a kv table like ours"), Outcome::Refused},
+        {{"an empty file", make("")}, Outcome::NewSave},
+        {{"a database without tables",
+          [](const std::string& path) { makeDatabase(path, "CREATE TABLE t(x); DROP TABLE t"); }},
+         Outcome::NewSave},
+        {namedDamage("a damaged table page"), Outcome::KeptAside},
+        {{"garbage behind SQLite's header",
+          make(std::string("SQLite format 3\0", 16) + pseudoRandomBytes(8192, 7))},
+         Outcome::KeptAside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.name);
+        TempDir dir;
+        const std::string path = dir.file(c.name);
+        c.file.make(path);
+        const auto before = filesIn(dir.path());
+        auto store = SaveStore::openFile(path, SavePathChoice::Player);
+        const auto notices = store->takeNotices();
+        store->SetInt("Cash", 500);
+        store->flush();
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(store->access(), SaveAccess::Refused);
+            EXPECT_FALSE(store->saving());
+            EXPECT_THAT(notices,
+                        ElementsAre(path + " is not a save file of this game; it was left as it was."));
+            store.reset();
+            EXPECT_TRUE(filesIn(dir.path()) == before) << "the file and its folder are left as they were";
+            continue;
+        }
+        EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+        const auto kept = keptFiles(dir.path());
+        if (c.outcome == Outcome::KeptAside) {
+            ASSERT_FALSE(kept.empty());
+            EXPECT_TRUE(readFile(kept[0]) == before.at("save.db"));
+            EXPECT_THAT(notices, ElementsAre(StartsWith("Your saved game could not be read.")));
+        } else {
+            EXPECT_THAT(kept, ElementsAre());
+            EXPECT_THAT(notices, ElementsAre());
+        }
+        store.reset();
+        EXPECT_EQ(SaveStore::openFile(path, SavePathChoice::Player)->GetInt("Cash"), 500);
+    }
 }
 
 // ---- saves of another version --------------------------------------------------------------
