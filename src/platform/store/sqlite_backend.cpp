@@ -195,18 +195,36 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-// Tells another program's file from a save before a writable connection opens it: that one makes a
-// WAL beside a WAL database at its first read, and a file the player named must stay as it was.
-// kNotASave for a file that is no SQLite database at all (told from a damaged one by its header)
-// or another program's database; what cannot be told here is left to the full checks.
+// Whether SQLite would roll a journal back into `path` at its first read. A read-only connection
+// says so instead of doing it; exclusive locking keeps it from making a WAL database's shared index.
+bool hasHotJournal(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path + "-journal", ec)) return false;
+    SqliteDb probe;
+    if (openDb(path, SQLITE_OPEN_READONLY, probe) != SQLITE_OK) return false;
+    sqlite3_extended_result_codes(probe.get(), 1);
+    exec(probe.get(), "PRAGMA locking_mode=EXCLUSIVE");
+    std::string text;
+    return queryText(probe.get(), "PRAGMA application_id", text) == SQLITE_READONLY_ROLLBACK;
+}
+
+// Tells another program's file from a save before a writable connection opens it: at its first read
+// that one rolls a hot journal back into the file and makes a WAL beside a WAL database, and a file
+// that is not ours must stay as it was found. kNotASave for a file that is no SQLite database at all
+// (told from a damaged one by its header), another program's database, or one with a transaction
+// of someone else's left unfinished; what cannot be told here is left to the full checks.
 int inspectFile(const std::string& path) {
     const std::string header = readHeader(path);
     if (header.empty()) return SQLITE_OK;  // missing or empty: a new save
     if (!header.starts_with(kSqliteMagic)) return kNotASave;
     SqliteDb db;
-    if (openDb(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db) != SQLITE_OK) return SQLITE_OK;
     bool ours = false;
-    return checkOwner(db.get(), ours) == kNotASave ? kNotASave : SQLITE_OK;
+    if (openDb(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db) == SQLITE_OK &&
+        checkOwner(db.get(), ours) == kNotASave)
+        return kNotASave;
+    // Only this game's own save may be repaired from its journal; the file on disk may be half
+    // written, so anything short of our mark counts as someone else's.
+    return !ours && hasHotJournal(path) ? kNotASave : SQLITE_OK;
 }
 
 // Makes the save's folder; false, with the reason, when it cannot be made or the path is not a file.

@@ -883,6 +883,75 @@ TEST(StoreChosenPath, AFileThatIsNotASaveIsRefusedAsFoundWhileDamageIsStillKeptA
     }
 }
 
+// Another program killed in the middle of a transaction on its database at `path`: `sql` begins
+// one and never commits, so the journal beside the file is left hot.
+void killMidTransaction(const std::string& path, const std::string& sql) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        const bool ran = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        _exit(ran ? 0 : 1);  // no commit, no close
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the transaction did not run";
+    ASSERT_GT(fs::file_size(path + "-journal"), 0u);
+}
+
+// SQLite rolls a hot journal back at its first read: the file and the journal must be kept as they
+// were found, not repaired, before anyone knows whose they are.
+TEST(StoreForeignJournal, ADatabaseWithAnotherProgramsHotJournalIsKeptAsFoundJournalAndAll) {
+    const Damage midTransaction[] = {
+        {"another program's database, part of a transaction written into it",
+         [](const std::string& path) {
+             makeDatabase(path,
+                          "PRAGMA application_id=1234; CREATE TABLE players(name TEXT); "
+                          "INSERT INTO players VALUES('ann')");
+             killMidTransaction(path,
+                                "PRAGMA cache_size=1; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO players SELECT "
+                                "hex(randomblob(100)) FROM n");
+         }},
+        {"a database without tables yet, its first table only in the journal's transaction",
+         [](const std::string& path) {
+             makeDatabase(path, "CREATE TABLE t(x); DROP TABLE t");
+             killMidTransaction(path,
+                                "PRAGMA synchronous=OFF; BEGIN; CREATE TABLE players(name TEXT); "
+                                "INSERT INTO players VALUES('ann')");
+         }},
+    };
+    for (const Damage& file : midTransaction) {
+        for (const SavePathChoice choice : {SavePathChoice::Default, SavePathChoice::Player}) {
+            SCOPED_TRACE(file.name + (choice == SavePathChoice::Player ? ", named by the player" : ""));
+            TempDir dir;
+            const std::string path = dir.file("save.db");
+            file.make(path);
+            const auto before = filesIn(dir.path());
+            auto store = SaveStore::openFile(path, choice);
+            const auto notices = store->takeNotices();
+            if (choice == SavePathChoice::Player) {
+                EXPECT_EQ(store->access(), SaveAccess::Refused);
+                store.reset();
+                EXPECT_TRUE(filesIn(dir.path()) == before)
+                    << "the file and its journal are left as they were";
+                continue;
+            }
+            const auto kept = keptFiles(dir.path());
+            EXPECT_THAT(notices, ElementsAre(StartsWith("Your saved game could not be read.")));
+            if (kept.empty()) {
+                ADD_FAILURE() << "nothing was kept aside";
+                continue;
+            }
+            EXPECT_TRUE(readFile(kept[0]) == before.at("save.db")) << "kept byte for byte";
+            EXPECT_TRUE(readFile(kept[0].string() + "-journal") == before.at("save.db-journal"))
+                << "the journal goes along, byte for byte";
+            EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+        }
+    }
+}
+
 // ---- saves of another version --------------------------------------------------------------
 
 // One cell of a save, read outside the store.
