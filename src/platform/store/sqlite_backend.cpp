@@ -37,7 +37,7 @@ constexpr std::size_t kMaxSamples = 1'000'000;
 constexpr int kNewerSave = 0x10000;  // made by a newer game: only read it
 constexpr int kNotASave = 0x20000;   // not SQLite's, or another program's database
 
-constexpr std::size_t kHeaderSize = 100;
+// What every SQLite database file starts with.
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
 bool isDamage(int code) {
@@ -149,13 +149,14 @@ bool mayOpen(const std::string& path) {
     return ec || !fs::exists(status) || fs::is_regular_file(status);
 }
 
-// The first bytes of `path`, read without SQLite; empty for a missing or empty file.
-std::string readHeader(const std::string& path) {
+// The first bytes of `path` (as many as SQLite's magic), read without SQLite; empty for a missing
+// or empty file.
+std::string readStart(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string header(kHeaderSize, '\0');
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    header.resize(static_cast<std::size_t>(in.gcount()));
-    return header;
+    std::string start(kSqliteMagic.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return start;
 }
 
 // Whether a database is this game's: marked with its id (`ours`), or unmarked and holding nothing
@@ -214,9 +215,9 @@ bool hasHotJournal(const std::string& path) {
 // (told from a damaged one by its header), another program's database, or one with a transaction
 // of someone else's left unfinished; what cannot be told here is left to the full checks.
 int inspectFile(const std::string& path) {
-    const std::string header = readHeader(path);
-    if (header.empty()) return SQLITE_OK;  // missing or empty: a new save
-    if (!header.starts_with(kSqliteMagic)) return kNotASave;
+    const std::string start = readStart(path);
+    if (start.empty()) return SQLITE_OK;  // missing or empty: a new save
+    if (start != kSqliteMagic) return kNotASave;
     SqliteDb db;
     bool ours = false;
     if (openDb(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db) == SQLITE_OK &&

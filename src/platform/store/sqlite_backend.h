@@ -33,7 +33,7 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 /// A prepared statement, finalized exactly once.
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-/// Timings of the writer thread; the defaults suit the game.
+/// How the save file is opened and written; the defaults suit the game.
 struct SqliteOptions {
     /// The player named the file: one that is not a save is refused as found, never moved aside.
     bool chosenByPlayer = false;
@@ -108,7 +108,7 @@ class SqliteBackend final : public StoreBackend {
     bool ensureOpen();
     OpenStatus openRecovering(std::map<std::string, StoreValue>* loadInto, std::string& reason);
     OpenStatus openConnection(std::map<std::string, StoreValue>* loadInto, std::string& reason);
-    // The steps of openConnection; each returns an SQLite code, SQLITE_OK to go on.
+    // The steps of openConnection; each returns an SQLite code (or one of ours), SQLITE_OK to go on.
     int holdFile();
     int checkIsSave(bool& ours);
     int checkVersion();
