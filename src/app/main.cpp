@@ -39,13 +39,17 @@ const char* const kUsage =
     "                       2 on a script error\n"
     "  --frames N           stop after N frames (0 or more)\n"
     "  --save-file PATH     where progress is saved (default: $XDG_DATA_HOME/garage-drive/save.db;\n"
-    "                       a script without this option plays on a throw-away store)\n"
+    "                       a script without this option plays on a throw-away store); a file\n"
+    "                       there that is not a save of the game is left alone and the run exits\n"
+    "                       with 2\n"
     "  --ads local|offline  the advert provider (default local: a built-in house advert)\n"
     "  --help               this text\n"
     "  --version            the version\n"
     "\n"
-    "A bad option or value exits with 2. When another copy of the game is using the save, a\n"
-    "window says so and the game exits with 1; a headless run plays on a throw-away store.\n"
+    "A bad option or value exits with 2, and so does a run that needs the default save when no\n"
+    "home folder is known and XDG_DATA_HOME is not absolute. When another copy of the game is\n"
+    "using the save, a window says so and the game exits with 1; a headless run plays on a\n"
+    "throw-away store.\n"
     "\n"
     "In a window (the default):\n";
 
@@ -112,13 +116,29 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
-// The store this run plays on, or null when the game must leave: a window never plays on a save
-// that another copy of the game holds, and a headless run plays on a throw-away store instead.
-std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& notices) {
+// The store this run plays on, or null when the game must leave with `leaveWith`: a window never
+// plays on a save that another copy of the game holds, and a headless run plays on a throw-away
+// store instead.
+std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& notices, int& leaveWith) {
     // Scripted runs must never touch the player's real progress unless asked to.
     if (opt.saveFile.empty() && !opt.script.empty()) return std::make_unique<gd::SaveStore>();
     const std::string path = opt.saveFile.empty() ? gd::SaveStore::defaultPath() : opt.saveFile;
-    auto store = gd::SaveStore::openFile(path);
+    if (path.empty()) {
+        std::cerr << "garage-drive: there is no folder to keep the save in: no home folder is known (HOME "
+                     "is not set, nor is one in the user database) and XDG_DATA_HOME is not an absolute "
+                     "path. Set XDG_DATA_HOME to an absolute folder, or give --save-file PATH.\n";
+        leaveWith = kExitUsage;
+        return nullptr;
+    }
+    const auto choice = opt.saveFile.empty() ? gd::SavePathChoice::Default : gd::SavePathChoice::Player;
+    auto store = gd::SaveStore::openFile(path, choice);
+    if (store->access() == gd::SaveAccess::Refused) {
+        // A mistyped path is a bad command line: the run does not start on a throw-away save.
+        for (const auto& notice : store->takeNotices())
+            std::cerr << "garage-drive: --save-file: " << notice << "\n";
+        leaveWith = kExitUsage;
+        return nullptr;
+    }
     if (store->access() != gd::SaveAccess::InUse) return store;
     for (auto& notice : store->takeNotices()) notices.post(notice, 0.0);
     if (!opt.headless) {
@@ -126,6 +146,7 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
                              "Another copy of Garage Drive is already playing on this save:\n" + path +
                                  "\n\nClose it, then start the game again.",
                              std::cerr);
+        leaveWith = kExitFailed;
         return nullptr;
     }
     std::cerr << "garage-drive: another copy of the game is using " << path
@@ -166,8 +187,9 @@ int main(int argc, char** argv) {
     // lost nor kill the game with its save open.
     if (opt.headless && opt.script.empty()) catchStopSignals();
     gd::NoticeBoard notices(std::cerr);
-    std::unique_ptr<gd::SaveStore> store = openSave(opt, notices);
-    if (!store) return kExitFailed;
+    int leaveWith = 0;
+    std::unique_ptr<gd::SaveStore> store = openSave(opt, notices, leaveWith);
+    if (!store) return leaveWith;
     notices.watch(*store, 0.0);
 
     gd::Engine engine;

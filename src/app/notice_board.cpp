@@ -73,6 +73,8 @@ std::string notSavingLine(const SaveStore& store) {
             return "Your save can only be read: nothing you do in this run is saved.";
         case SaveAccess::InUse:
             return "Another copy of the game is using your save: nothing you do in this run is saved.";
+        case SaveAccess::Refused:
+            return "The file given as the save is not one: nothing you do in this run is saved.";
         case SaveAccess::ReadWrite:
             break;
     }

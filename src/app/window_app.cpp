@@ -57,6 +57,13 @@ constexpr double kLeastRenderScale = 0.5;
 constexpr glm::ivec2 kLeastSize{160, 120};
 constexpr int kMostSide = 16384;
 
+// Pictures go beside the save; a run without a home for it (one given --save-file) puts them in the
+// current folder, since they are not progress.
+std::string screenshotFolder() {
+    const std::string data = dataFolder();
+    return data.empty() ? std::string("screenshots") : data + "/screenshots";
+}
+
 // "WIDTHxHEIGHT" in whole pixels, each within what a window can be.
 std::optional<glm::ivec2> parseWindowSize(std::string_view text) {
     const std::size_t x = text.find('x');
@@ -281,7 +288,7 @@ class WindowApp {
         if (m_options.script.empty()) m_engine.shared<LinkOpener>().open = openUrl;
         if (m_options.dev) {
             // Space is also the handbrake: only a developer's run saves a picture at each press.
-            m_engine.hooks().developerScreenshotFolder = dataFolder() + "/screenshots";
+            m_engine.hooks().developerScreenshotFolder = screenshotFolder();
             m_engine.hooks().developerScreenshot = [this](const std::string& file) { m_devShot = file; };
         }
         // A game without sound still plays: a device that will not open logs one line.
@@ -451,7 +458,7 @@ class WindowApp {
             }
             case SDL_SCANCODE_F12:
                 // Taken as the next frame is shown: play does not keep frames around.
-                m_view->screenshotAtNextPresent(screenshotFileName(dataFolder() + "/screenshots"));
+                m_view->screenshotAtNextPresent(screenshotFileName(screenshotFolder()));
                 return true;
             default:
                 return false;

@@ -25,7 +25,9 @@ fs::path xdgBase(const char* variable, const fs::path& fallback) {
 }  // namespace
 
 std::string dataFolder() {
-    return (xdgBase("XDG_DATA_HOME", fs::path(".local") / "share") / "garage-drive").string();
+    // Without a base, the folder would be the current one: a save there is lost with the next `cd`.
+    const fs::path base = xdgBase("XDG_DATA_HOME", fs::path(".local") / "share");
+    return base.empty() ? std::string() : (base / "garage-drive").string();
 }
 
 std::string cacheFolder() {

@@ -43,11 +43,16 @@ SaveStore::SaveStore(std::unique_ptr<StoreBackend> backend) : m_backend(std::mov
 
 SaveStore::~SaveStore() { m_backend->flush(); }
 
-std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path) {
-    return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path));
+std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, SavePathChoice choice) {
+    SqliteOptions options;
+    options.chosenByPlayer = choice == SavePathChoice::Player;
+    return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, options));
 }
 
-std::string SaveStore::defaultPath() { return dataFolder() + "/save.db"; }
+std::string SaveStore::defaultPath() {
+    const std::string folder = dataFolder();
+    return folder.empty() ? std::string() : folder + "/save.db";
+}
 
 std::int32_t SaveStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     return readAs(m_values, key, defaultValue);

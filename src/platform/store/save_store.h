@@ -18,6 +18,13 @@ enum class SaveAccess {
     ReadWrite,  ///< read at open; writes reach the file
     ReadOnly,   ///< the file could not be opened for writing: nothing is written this run
     InUse,      ///< another copy of the game holds the file: nothing was read, nothing is written
+    Refused,    ///< the player named a file that is not a save: it was left as it was, nothing read
+};
+
+/// Whose choice a save file's path is.
+enum class SavePathChoice {
+    Default,  ///< the game's own place: a file there that is not a sound save is moved aside
+    Player,   ///< given by hand, so it may be any file of the player's: one that is not a save is refused
 };
 
 /// Where saved values go. The store keeps every value in memory and hands writes to the backend
@@ -54,9 +61,13 @@ class SaveStore {
 
     /// Opens (or creates) the SQLite save file at `path`. A file that is not a sound save is
     /// moved aside, never deleted, and a fresh store starts; a file in use or not writable is
-    /// never written this run (see `access`). `takeNotices` says which happened.
-    static std::unique_ptr<SaveStore> openFile(const std::string& path);
-    /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
+    /// never written this run (see `access`). `takeNotices` says which happened. At a path of the
+    /// player's choosing, a file that is not SQLite's or is another program's database is refused
+    /// instead (access `Refused`); a damaged save is still moved aside.
+    static std::unique_ptr<SaveStore> openFile(const std::string& path,
+                                               SavePathChoice choice = SavePathChoice::Default);
+    /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`; empty when
+    /// there is no home to put it in.
     static std::string defaultPath();
 
     /// The int under `key`, or `defaultValue` when it is missing or holds another type.

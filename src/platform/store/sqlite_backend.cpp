@@ -8,10 +8,13 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace gd {
@@ -22,10 +25,20 @@ namespace fs = std::filesystem;
 
 // Marks files this game made, so a foreign database handed to --save-file is not written into.
 constexpr int kApplicationId = 0x47447276;  // "GDrv"
+// The save format's version, in user_version. The game's first saves carry 0, which is the same
+// format: they are marked 1 once opened for writing.
+constexpr int kSaveVersion = 1;
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 constexpr std::size_t kMaxSamples = 1'000'000;
+
+// Results of our own beside SQLite's codes (above their range, so no SQLite check matches them).
+constexpr int kNewerSave = 0x10000;  // made by a newer game: only read it
+constexpr int kNotASave = 0x20000;   // not SQLite's, or another program's database
+
+// What every SQLite database file starts with.
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -90,10 +103,12 @@ int stepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
-// Reads every row of `SELECT key, type, ival, fval, sval FROM kv`; rows of unknown type are
-// skipped so that a newer game's save still loads what this one understands.
+// Reads every row of `SELECT key, type, ival, fval, sval FROM kv`. Rows of unknown type are
+// skipped so that a newer game's save still loads what this one understands, and then the result
+// is kNewerSave: writing over such a save could replace what this game cannot read.
 int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
     int rc;
+    bool unknown = false;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key = columnText(stmt, 0);
         const std::int64_t ival = sqlite3_column_int64(stmt, 2);
@@ -109,10 +124,12 @@ int readRows(sqlite3_stmt* stmt, std::map<std::string, StoreValue>& into) {
                 into.insert_or_assign(std::move(key), columnText(stmt, 4));
                 break;
             default:
+                unknown = true;
                 break;
         }
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    return unknown ? kNewerSave : SQLITE_OK;
 }
 
 std::string utcStamp() {
@@ -130,6 +147,85 @@ bool mayOpen(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     return ec || !fs::exists(status) || fs::is_regular_file(status);
+}
+
+// The first bytes of `path` (as many as SQLite's magic), read without SQLite; empty for a missing
+// or empty file.
+std::string readStart(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(kSqliteMagic.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return start;
+}
+
+// Whether a database is this game's: marked with its id (`ours`), or unmarked and holding nothing
+// but a kv table we can read (a first run killed before marking its new save leaves one), or none.
+// kNotASave for another program's database.
+int checkOwner(sqlite3* db, bool& ours) {
+    std::string text;
+    int rc = queryText(db, "PRAGMA application_id", text);
+    if (rc != SQLITE_OK) return rc;
+    ours = text == std::to_string(kApplicationId);
+    if (ours) return SQLITE_OK;
+    if (text != "0") return kNotASave;
+    if ((rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) != SQLITE_OK)
+        return rc;
+    if (text != "0") return kNotASave;
+    if ((rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text)) != SQLITE_OK ||
+        text == "0")
+        return rc;
+    SqliteStmt select;
+    rc = prepare(db, kSelectRows, select);
+    return rc == SQLITE_ERROR ? kNotASave : rc;
+}
+
+// A URI naming `path` as it is on disk: SQLite then reads neither its journal nor its WAL, takes no
+// lock and writes nothing beside it.
+std::string immutableUri(const std::string& path) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Whether SQLite would roll a journal back into `path` at its first read. A read-only connection
+// says so instead of doing it; exclusive locking keeps it from making a WAL database's shared index.
+bool hasHotJournal(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path + "-journal", ec)) return false;
+    SqliteDb probe;
+    if (openDb(path, SQLITE_OPEN_READONLY, probe) != SQLITE_OK) return false;
+    sqlite3_extended_result_codes(probe.get(), 1);
+    exec(probe.get(), "PRAGMA locking_mode=EXCLUSIVE");
+    std::string text;
+    return queryText(probe.get(), "PRAGMA application_id", text) == SQLITE_READONLY_ROLLBACK;
+}
+
+// Tells another program's file from a save before a writable connection opens it: at its first read
+// that one rolls a hot journal back into the file and makes a WAL beside a WAL database, and a file
+// that is not ours must stay as it was found. kNotASave for a file that is no SQLite database at all
+// (told from a damaged one by its header), another program's database, or one with a transaction
+// of someone else's left unfinished; what cannot be told here is left to the full checks.
+int inspectFile(const std::string& path) {
+    const std::string start = readStart(path);
+    if (start.empty()) return SQLITE_OK;  // missing or empty: a new save
+    if (start != kSqliteMagic) return kNotASave;
+    SqliteDb db;
+    bool ours = false;
+    if (openDb(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db) == SQLITE_OK &&
+        checkOwner(db.get(), ours) == kNotASave)
+        return kNotASave;
+    // Only this game's own save may be repaired from its journal; the file on disk may be half
+    // written, so anything short of our mark counts as someone else's.
+    return !ours && hasHotJournal(path) ? kNotASave : SQLITE_OK;
 }
 
 // Makes the save's folder; false, with the reason, when it cannot be made or the path is not a file.
@@ -177,7 +273,7 @@ bool readFileRows(const std::string& path, std::map<std::string, StoreValue>& in
     SqliteStmt select;
     if (prepare(db.get(), kSelectRows, select) != SQLITE_OK) return false;
     std::map<std::string, StoreValue> rows;
-    if (readRows(select.get(), rows) != SQLITE_OK) return false;
+    if (const int rc = readRows(select.get(), rows); rc != SQLITE_OK && rc != kNewerSave) return false;
     into = std::move(rows);
     return true;
 }
@@ -370,6 +466,10 @@ SaveAccess SqliteBackend::openAtStart() {
     switch (openRecovering(&m_loaded, reason)) {
         case OpenStatus::Ok:
             return SaveAccess::ReadWrite;
+        case OpenStatus::Refused:
+            m_loaded.clear();
+            stopSaving(reason + ".");
+            return SaveAccess::Refused;
         case OpenStatus::InUse:
             m_loaded.clear();
             stopSaving("Another copy of the game is using the save file " + m_path +
@@ -414,7 +514,8 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     // Each step runs only when the ones before it succeeded; the first failing code decides
     // whether the file counts as damaged, in use or just not openable.
     bool ours = false;
-    int rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
+    int rc = inspectFile(m_path);
+    if (rc == SQLITE_OK) rc = openDb(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_db);
     if (rc == SQLITE_OK) rc = holdFile();
     if (rc == SQLITE_OK) rc = checkIsSave(ours);
     if (rc == SQLITE_OK) rc = readSaved(loadInto);
@@ -428,6 +529,21 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
 }
 
 SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reason) {
+    if (code == kNewerSave) {
+        closeConnection();
+        reason =
+            "your save was made by a newer version of the game, and this one only reads it so that "
+            "nothing in it is lost";
+        return OpenStatus::Failed;
+    }
+    if (code == kNotASave) {
+        closeConnection();
+        // The game's own folder holds nothing but its save, so anything else there is kept aside as
+        // damage; a file the player named may be any of theirs, and is left alone.
+        if (!m_options.chosenByPlayer) return OpenStatus::Damaged;
+        reason = m_path + " is not a save file of this game; it was left as it was";
+        return OpenStatus::Refused;
+    }
     // A damaged file needs no reason: the caller moves it aside and tells the player so.
     if (isDamage(code)) {
         closeConnection();
@@ -456,16 +572,18 @@ int SqliteBackend::checkIsSave(bool& ours) {
     if (rc != SQLITE_OK) return rc;
     if (text != "ok") return SQLITE_CORRUPT;
     // Everything up to reading the saved rows only reads, so a file that turns out not to be a save
-    // is moved aside exactly as it was found.
-    if ((rc = queryText(m_db.get(), "PRAGMA application_id", text)) != SQLITE_OK) return rc;
-    ours = text == std::to_string(kApplicationId);
-    if (ours) return SQLITE_OK;
-    // Another program's database, or someone else's tables in an unmarked one, is not a save.
-    if (text != "0") return SQLITE_NOTADB;
-    if ((rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", text)) !=
-        SQLITE_OK)
-        return rc;
-    return text == "0" ? SQLITE_OK : SQLITE_NOTADB;
+    // is moved aside exactly as it was found. (inspectFile asked the same of the file on disk; this
+    // connection also sees what is still in the WAL.)
+    if ((rc = checkOwner(m_db.get(), ours)) != SQLITE_OK) return rc;
+    return checkVersion();
+}
+
+int SqliteBackend::checkVersion() {
+    std::string text;
+    const int rc = queryText(m_db.get(), "PRAGMA user_version", text);
+    if (rc != SQLITE_OK) return rc;
+    // Only the versions this game wrote are its own to write over.
+    return text == "0" || text == std::to_string(kSaveVersion) ? SQLITE_OK : kNewerSave;
 }
 
 int SqliteBackend::prepareForWriting(bool ours) {
@@ -478,8 +596,18 @@ int SqliteBackend::prepareForWriting(bool ours) {
     rc = exec(m_db.get(),
               "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID");
-    if (rc != SQLITE_OK || ours) return rc;
-    const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    if (rc == SQLITE_OK && !ours) {
+        const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+        rc = exec(m_db.get(), mark.c_str());
+    }
+    return rc == SQLITE_OK ? markVersion() : rc;
+}
+
+int SqliteBackend::markVersion() {
+    std::string text;
+    const int rc = queryText(m_db.get(), "PRAGMA user_version", text);
+    if (rc != SQLITE_OK || text == std::to_string(kSaveVersion)) return rc;
+    const std::string mark = "PRAGMA user_version=" + std::to_string(kSaveVersion);
     return exec(m_db.get(), mark.c_str());
 }
 

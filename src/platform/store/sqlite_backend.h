@@ -33,8 +33,10 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 /// A prepared statement, finalized exactly once.
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-/// Timings of the writer thread; the defaults suit the game.
+/// How the save file is opened and written; the defaults suit the game.
 struct SqliteOptions {
+    /// The player named the file: one that is not a save is refused as found, never moved aside.
+    bool chosenByPlayer = false;
     /// Wait between attempts while writes fail (a flush retries at once).
     std::chrono::milliseconds retryInterval{1000};
     /// Quiet time after the last commit before the WAL is checkpointed.
@@ -99,17 +101,19 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
-    enum class OpenStatus { Ok, Damaged, InUse, Failed };
+    enum class OpenStatus { Ok, Damaged, InUse, Refused, Failed };
 
     // Opening (run by the constructor, and by the writer thread to reopen after a failure).
     SaveAccess openAtStart();
     bool ensureOpen();
     OpenStatus openRecovering(std::map<std::string, StoreValue>* loadInto, std::string& reason);
     OpenStatus openConnection(std::map<std::string, StoreValue>* loadInto, std::string& reason);
-    // The steps of openConnection; each returns an SQLite code, SQLITE_OK to go on.
+    // The steps of openConnection; each returns an SQLite code (or one of ours), SQLITE_OK to go on.
     int holdFile();
     int checkIsSave(bool& ours);
+    int checkVersion();
     int prepareForWriting(bool ours);
+    int markVersion();
     int prepareStatements();
     OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 namespace gd {
 // Readable failures instead of byte dumps.
 void PrintTo(SaveAccess access, std::ostream* out) {
-    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse"};
+    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse", "Refused"};
     *out << kNames[static_cast<int>(access)];
 }
 }  // namespace gd
@@ -791,6 +792,240 @@ TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
     const auto kept = keptFiles(dir.path());
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_NE(readFile(kept[0]), readFile(kept[1]));
+}
+
+// ---- a save file the player named -------------------------------------------------------------
+
+// Every file in `dir`, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename()] = readFile(entry.path());
+    return files;
+}
+
+Damage namedDamage(const std::string& name) {
+    for (Damage& d : damages())
+        if (d.name == name) return d;
+    ADD_FAILURE() << "no damage named " << name;
+    return {};
+}
+
+// A file given as the save by hand may be anything of the player's: a typo must not move it.
+TEST(StoreChosenPath, AFileThatIsNotASaveIsRefusedAsFoundWhileDamageIsStillKeptAside) {
+    enum class Outcome { Refused, NewSave, KeptAside };
+    const auto make = [](const std::string& bytes) {
+        return [bytes](const std::string& path) { writeFile(path, bytes); };
+    };
+    const struct {
+        Damage file;
+        Outcome outcome;
+        const char* name = "save.db";
+    } cases[] = {
+        {{"a text file", make("milk\neggs\n")}, Outcome::Refused},
+        {{"a few bytes", make("SQLite")}, Outcome::Refused},
+        {namedDamage("garbage bytes"), Outcome::Refused},
+        {namedDamage("another program's database"), Outcome::Refused},
+        {{"another program's database in WAL mode",
+          [](const std::string& path) {
+              makeDatabase(path, "PRAGMA journal_mode=WAL; CREATE TABLE players(name TEXT)");
+          }},
+         Outcome::Refused},
+        {{"another program's database in WAL mode under a name SQLite's URIs escape",
+          [](const std::string& path) {
+              makeDatabase(path, "PRAGMA journal_mode=WAL; CREATE TABLE players(name TEXT)");
+          }},
+         Outcome::Refused,
+         "notes?.db#1%41"},
+        {namedDamage("another program's application id on a kv table like ours"), Outcome::Refused},
+        {namedDamage("a kv table of another shape"), Outcome::Refused},
+        {namedDamage("other tables beside a kv table like ours"), Outcome::Refused},
+        {{"an empty file", make("")}, Outcome::NewSave},
+        {{"a database without tables",
+          [](const std::string& path) { makeDatabase(path, "CREATE TABLE t(x); DROP TABLE t"); }},
+         Outcome::NewSave},
+        {namedDamage("a damaged table page"), Outcome::KeptAside},
+        {{"garbage behind SQLite's header",
+          make(std::string("SQLite format 3\0", 16) + pseudoRandomBytes(8192, 7))},
+         Outcome::KeptAside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.name);
+        TempDir dir;
+        const std::string path = dir.file(c.name);
+        c.file.make(path);
+        const auto before = filesIn(dir.path());
+        auto store = SaveStore::openFile(path, SavePathChoice::Player);
+        const auto notices = store->takeNotices();
+        store->SetInt("Cash", 500);
+        store->flush();
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(store->access(), SaveAccess::Refused);
+            EXPECT_FALSE(store->saving());
+            EXPECT_THAT(notices,
+                        ElementsAre(path + " is not a save file of this game; it was left as it was."));
+            store.reset();
+            EXPECT_TRUE(filesIn(dir.path()) == before) << "the file and its folder are left as they were";
+            continue;
+        }
+        EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+        const auto kept = keptFiles(dir.path());
+        if (c.outcome == Outcome::KeptAside) {
+            ASSERT_FALSE(kept.empty());
+            EXPECT_TRUE(readFile(kept[0]) == before.at("save.db"));
+            EXPECT_THAT(notices, ElementsAre(StartsWith("Your saved game could not be read.")));
+        } else {
+            EXPECT_THAT(kept, ElementsAre());
+            EXPECT_THAT(notices, ElementsAre());
+        }
+        store.reset();
+        EXPECT_EQ(SaveStore::openFile(path, SavePathChoice::Player)->GetInt("Cash"), 500);
+    }
+}
+
+// Another program killed in the middle of a transaction on its database at `path`: `sql` begins
+// one and never commits, so the journal beside the file is left hot.
+void killMidTransaction(const std::string& path, const std::string& sql) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        const bool ran = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        _exit(ran ? 0 : 1);  // no commit, no close
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the transaction did not run";
+    ASSERT_GT(fs::file_size(path + "-journal"), 0u);
+}
+
+// SQLite rolls a hot journal back at its first read: the file and the journal must be kept as they
+// were found, not repaired, before anyone knows whose they are.
+TEST(StoreForeignJournal, ADatabaseWithAnotherProgramsHotJournalIsKeptAsFoundJournalAndAll) {
+    const Damage midTransaction[] = {
+        {"another program's database, part of a transaction written into it",
+         [](const std::string& path) {
+             makeDatabase(path,
+                          "PRAGMA application_id=1234; CREATE TABLE players(name TEXT); "
+                          "INSERT INTO players VALUES('ann')");
+             killMidTransaction(path,
+                                "PRAGMA cache_size=1; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO players SELECT "
+                                "hex(randomblob(100)) FROM n");
+         }},
+        {"a database without tables yet, its first table only in the journal's transaction",
+         [](const std::string& path) {
+             makeDatabase(path, "CREATE TABLE t(x); DROP TABLE t");
+             killMidTransaction(path,
+                                "PRAGMA synchronous=OFF; BEGIN; CREATE TABLE players(name TEXT); "
+                                "INSERT INTO players VALUES('ann')");
+         }},
+    };
+    for (const Damage& file : midTransaction) {
+        for (const SavePathChoice choice : {SavePathChoice::Default, SavePathChoice::Player}) {
+            SCOPED_TRACE(file.name + (choice == SavePathChoice::Player ? ", named by the player" : ""));
+            TempDir dir;
+            const std::string path = dir.file("save.db");
+            file.make(path);
+            const auto before = filesIn(dir.path());
+            auto store = SaveStore::openFile(path, choice);
+            const auto notices = store->takeNotices();
+            if (choice == SavePathChoice::Player) {
+                EXPECT_EQ(store->access(), SaveAccess::Refused);
+                store.reset();
+                EXPECT_TRUE(filesIn(dir.path()) == before)
+                    << "the file and its journal are left as they were";
+                continue;
+            }
+            const auto kept = keptFiles(dir.path());
+            EXPECT_THAT(notices, ElementsAre(StartsWith("Your saved game could not be read.")));
+            if (kept.empty()) {
+                ADD_FAILURE() << "nothing was kept aside";
+                continue;
+            }
+            EXPECT_TRUE(readFile(kept[0]) == before.at("save.db")) << "kept byte for byte";
+            EXPECT_TRUE(readFile(kept[0].string() + "-journal") == before.at("save.db-journal"))
+                << "the journal goes along, byte for byte";
+            EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+        }
+    }
+}
+
+// ---- saves of another version --------------------------------------------------------------
+
+// One cell of a save, read outside the store.
+std::string queryCell(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string cell = "(none)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            cell = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return cell;
+}
+
+// A newer game may keep things this one cannot read back: writing such a save would lose them.
+TEST(StoreVersions, ASaveOfANewerGameIsPlayedFromMemoryAndNeverWritten) {
+    const struct {
+        const char* name;
+        std::string sql;  // what the newer game did to the save
+        std::int32_t cash;
+    } newer[] = {
+        {"a higher version", "PRAGMA user_version=2", 12345},
+        {"a row of a type this game does not know",
+         "INSERT OR REPLACE INTO kv(key, type, ival, sval) VALUES('Cash', 3, 0, '12345.50')", 0},
+    };
+    for (const auto& c : newer) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("save.db");
+        {
+            auto store = SaveStore::openFile(path);
+            store->SetInt("Cash", 12345);
+            store->SetInt("locked3", 1);
+        }
+        makeDatabase(path, c.sql);
+        const std::string before = readFile(path);
+        {
+            auto store = SaveStore::openFile(path);
+            EXPECT_EQ(store->access(), SaveAccess::ReadOnly);
+            EXPECT_FALSE(store->saving());
+            EXPECT_THAT(store->takeNotices(),
+                        ElementsAre("Progress is not being saved: your save was made by a newer version of "
+                                    "the game, and this one only reads it so that nothing in it is lost."));
+            EXPECT_EQ(store->GetInt("Cash"), c.cash);
+            EXPECT_EQ(store->GetInt("locked3"), 1) << "what this game understands is still read";
+            store->SetInt("Cash", 500);
+            store->SetInt("locked4", 1);
+            store->flush();
+            EXPECT_EQ(store->GetInt("Cash"), 500) << "the run plays on from memory";
+        }
+        EXPECT_TRUE(readFile(path) == before) << "the save is never written";
+        EXPECT_THAT(keptFiles(dir.path()), ElementsAre()) << "nor moved aside";
+        EXPECT_EQ(queryCell(path, "SELECT sval FROM kv WHERE key = 'Cash' AND type = 3"),
+                  c.cash ? "(none)" : "12345.50");
+    }
+}
+
+TEST(StoreVersions, SavesAreMarkedVersionOneAndFirstVersionSavesAreUpgraded) {
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    SaveStore::openFile(path)->SetInt("Cash", 12345);
+    EXPECT_EQ(queryCell(path, "PRAGMA user_version"), "1");
+
+    makeDatabase(path, "PRAGMA user_version=0");
+    {
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->access(), SaveAccess::ReadWrite) << "0 is this game's first version";
+        EXPECT_THAT(store->takeNotices(), ElementsAre());
+        EXPECT_EQ(store->GetInt("Cash"), 12345);
+    }
+    EXPECT_EQ(queryCell(path, "PRAGMA user_version"), "1");
 }
 
 // ---- where the save lives ----------------------------------------------------------------------
