@@ -211,7 +211,10 @@ TEST_P(FullAtOpen, TheRunPlaysOnAndSavesOnceSpaceReturns) {
     EXPECT_EQ(openStore(path)->GetInt("Cash"), 12845);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen, ::testing::Values(OpenCase{"ExistingSave", true, false}),
+INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen,
+                         ::testing::Values(OpenCase{"ExistingSave", true, false},
+                                           OpenCase{"NewSave", false, false},
+                                           OpenCase{"NewSaveTorn", false, true}),
                          [](const auto& info) { return info.param.name; });
 
 // ---- a commit cut short --------------------------------------------------------------------------
