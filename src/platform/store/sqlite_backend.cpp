@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace gd {
@@ -501,11 +502,13 @@ int SqliteBackend::prepareStatements() {
 }
 
 int SqliteBackend::readSaved(std::map<std::string, StoreValue>* loadInto) {
-    std::string text;
-    int rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text);
-    if (rc != SQLITE_OK || text == "0") return rc;  // a new file: nothing saved yet
+    // The table is found as SQLite finds it for every later write: by the statement that made it,
+    // ignoring case. The schema's name column can differ by a byte (a blob, "Kv") and still be
+    // the table we write into, so it is no test of whether the file holds a save.
     SqliteStmt select;
-    rc = prepare(m_db.get(), kSelectRows, select);
+    const int rc = prepare(m_db.get(), kSelectRows, select);
+    if (rc == SQLITE_ERROR && sqlite3_errmsg(m_db.get()) == std::string_view("no such table: kv"))
+        return SQLITE_OK;  // a new file: nothing saved yet
     // A kv table of another shape is not our save.
     if (rc == SQLITE_ERROR) return SQLITE_NOTADB;
     if (rc != SQLITE_OK) return rc;

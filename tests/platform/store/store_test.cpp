@@ -781,6 +781,46 @@ TEST(StoreDamage, ADamagedSaveIsMovedAsideTheGameIsToldAndAFreshSaveWorks) {
     }
 }
 
+// One byte of the schema row can name the table otherwise while SQLite, which finds tables by the
+// statement that made them and ignores case, still reads it as kv and writes into it: such a save
+// is the player's, loaded whole and written on, never taken for a new one.
+TEST(StoreDamage, ASchemaRowNamingTheTableOtherwiseStillLoadsTheWholeSave) {
+    const struct {
+        const char* name;
+        const char* schemaName;
+    } cases[] = {
+        {"named as a blob", "CAST('kv' AS BLOB)"},
+        {"named Kv", "'Kv'"},
+        {"named kV", "'kV'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("save.db");
+        {
+            auto store = SaveStore::openFile(path);
+            store->SetInt("Cash", 220000);
+            store->SetInt("locked5", 1);
+            store->SetString("Name", "Red Devil");
+        }
+        makeDatabase(path, std::string("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET name = ") +
+                               c.schemaName + " WHERE name = 'kv'");
+        {
+            auto store = SaveStore::openFile(path);
+            EXPECT_THAT(store->takeNotices(), ElementsAre());
+            EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+            EXPECT_EQ(store->GetInt("Cash"), 220000);
+            EXPECT_EQ(store->GetInt("locked5"), 1);
+            store->SetInt("Cash", 136000);
+        }
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->GetInt("Cash"), 136000);
+        EXPECT_EQ(store->GetInt("locked5"), 1);
+        EXPECT_EQ(store->GetString("Name"), "Red Devil");
+        EXPECT_THAT(keptFiles(dir.path()), ElementsAre());
+    }
+}
+
 TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
     TempDir dir;
     const std::string path = dir.file("save.db");
