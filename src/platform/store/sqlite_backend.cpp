@@ -574,8 +574,10 @@ bool SqliteBackend::commitUnsaved() {
     if (rc != SQLITE_DONE) {
         const std::string reason = describeError(rc);
         if (!sqlite3_get_autocommit(m_db.get())) stepOnce(m_rollback.get());
-        // Start the next attempt from a clean connection; whatever state this one is in after an
-        // I/O error is not worth reasoning about.
+        // The next attempt reuses the connection: SQLite clears its error state once the
+        // transaction is rolled back, and closing would drop the lock that keeps a second copy of
+        // the game out. Only a damaged file is reopened, which moves it aside.
+        if (isDamage(rc)) closeConnection();
         failed(reason);
         return false;
     }
@@ -638,7 +640,6 @@ void SqliteBackend::checkpoint() {
 }
 
 void SqliteBackend::failed(const std::string& reason) {
-    closeConnection();
     m_retryAt = Clock::now() + m_options.retryInterval;
     if (m_failing) return;
     m_failing = true;

@@ -24,6 +24,14 @@ using gd::testing_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
+namespace gd {
+// Readable failures instead of byte dumps.
+void PrintTo(SaveAccess access, std::ostream* out) {
+    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse"};
+    *out << kNames[static_cast<int>(access)];
+}
+}  // namespace gd
+
 namespace {
 
 constexpr const char* kFullNotice = "Progress is not being saved: the disk is full.";
@@ -216,6 +224,42 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen,
                                            OpenCase{"NewSave", false, false},
                                            OpenCase{"NewSaveTorn", false, true}),
                          [](const auto& info) { return info.param.name; });
+
+// ---- a second copy while saving fails ----------------------------------------------------------
+
+// Copy A's writes fail; room comes back and copy B starts on the same save before A retries. B buys
+// car 5 and quits, then A's retry saves its balance: were B let in, the save would hold A's balance
+// beside B's car, a car for nothing. A holds the save through its failures, so B is kept out.
+TEST(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
+    TempDir dir;
+    FailingVfs disk;
+    const std::string path = dir.file("save.db");
+    saveProgress(*openStore(path));
+    SqliteOptions flushesOnly;  // A retries only when flushed, so B surely starts before A's retry
+    flushesOnly.retryInterval = std::chrono::hours(1);
+    auto first = std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, flushesOnly));
+    disk.fill();
+    first->SetInt("Cash", 220000);
+    first->flush();
+    ASSERT_FALSE(first->saving());
+    disk.heal();
+    {
+        auto second = openStore(path);
+        EXPECT_EQ(second->access(), SaveAccess::InUse);
+        EXPECT_THAT(second->takeNotices(), ElementsAre(StartsWith("Another copy of the game is using")));
+        second->batch([&] {
+            second->SetInt("Cash", 84000);
+            second->SetInt("locked5", 1);
+        });
+    }
+    first->flush();
+    EXPECT_TRUE(first->saving());
+    first.reset();
+    expectProgress(path);
+    auto store = openStore(path);
+    EXPECT_EQ(store->GetInt("Cash"), 220000);
+    EXPECT_EQ(store->GetInt("locked5"), 0);
+}
 
 // ---- a commit cut short --------------------------------------------------------------------------
 
