@@ -371,6 +371,9 @@ SaveAccess SqliteBackend::openAtStart() {
     switch (openRecovering(&m_loaded, reason)) {
         case OpenStatus::Ok:
             return SaveAccess::ReadWrite;
+        case OpenStatus::Unwritable:
+            failed(reason);  // retried by the writer, as when the disk fills during play
+            return SaveAccess::ReadWrite;
         case OpenStatus::InUse:
             m_loaded.clear();
             stopSaving("Another copy of the game is using the save file " + m_path +
@@ -386,9 +389,12 @@ SaveAccess SqliteBackend::openAtStart() {
 }
 
 bool SqliteBackend::ensureOpen() {
-    if (m_db) return true;
+    if (m_db && m_rollback) return true;  // the last statement prepared: open for writing
     std::string reason;
-    if (openRecovering(nullptr, reason) == OpenStatus::Ok) return true;
+    // An open connection that could not write yet finishes its steps (marking the file again is
+    // harmless); without one, the file is opened afresh.
+    const OpenStatus status = m_db ? startWriting(false, reason) : openRecovering(nullptr, reason);
+    if (status == OpenStatus::Ok) return true;
     failed(reason);
     return false;
 }
@@ -419,8 +425,20 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     if (rc == SQLITE_OK) rc = holdFile();
     if (rc == SQLITE_OK) rc = checkIsSave(ours);
     if (rc == SQLITE_OK) rc = readSaved(loadInto);
-    if (rc == SQLITE_OK) rc = prepareForWriting(ours);
+    if (rc != SQLITE_OK) return openFailure(rc, reason);
+    return startWriting(ours, reason);
+}
+
+SqliteBackend::OpenStatus SqliteBackend::startWriting(bool ours, std::string& reason) {
+    int rc = prepareForWriting(ours);
     if (rc == SQLITE_OK) rc = prepareStatements();
+    if (rc != SQLITE_OK && isDiskFull(rc)) {
+        // Everything saved has been read by now (a new save has nothing to read), so nothing
+        // unread is at risk: the connection stays open, holding the file, and these steps are
+        // retried like any write when room comes back.
+        reason = describeError(rc);
+        return OpenStatus::Unwritable;
+    }
     if (rc != SQLITE_OK) return openFailure(rc, reason);
     // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
     sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
@@ -652,6 +670,10 @@ void SqliteBackend::recovered() {
     m_failing = false;
     m_saving.store(true, std::memory_order_relaxed);
     notice("Progress is being saved again.");
+}
+
+bool SqliteBackend::isDiskFull(int code) const {
+    return (code & 0xff) == SQLITE_FULL || (m_db && sqlite3_system_errno(m_db.get()) == ENOSPC);
 }
 
 std::string SqliteBackend::describeError(int code) const {

@@ -61,7 +61,8 @@ struct SqliteStats {
 class SqliteBackend final : public StoreBackend {
   public:
     /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer
-    /// unless the file is in use or cannot be opened for writing (then it is never written).
+    /// unless the file is in use or cannot be opened for writing (then it is never written). A disk
+    /// too full to start writing a save it has read in full is retried like a failed write.
     explicit SqliteBackend(std::string path, SqliteOptions options = {});
     ~SqliteBackend() override;
     SqliteBackend(const SqliteBackend&) = delete;
@@ -99,7 +100,9 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
-    enum class OpenStatus { Ok, Damaged, InUse, Failed };
+    /// Unwritable: read in full, but the disk is full for the steps that write; the connection
+    /// stays open.
+    enum class OpenStatus { Ok, Damaged, InUse, Unwritable, Failed };
 
     // Opening (run by the constructor, and by the writer thread to reopen after a failure).
     SaveAccess openAtStart();
@@ -109,6 +112,7 @@ class SqliteBackend final : public StoreBackend {
     // The steps of openConnection; each returns an SQLite code, SQLITE_OK to go on.
     int holdFile();
     int checkIsSave(bool& ours);
+    OpenStatus startWriting(bool ours, std::string& reason);
     int prepareForWriting(bool ours);
     int prepareStatements();
     OpenStatus openFailure(int code, std::string& reason);
@@ -127,6 +131,7 @@ class SqliteBackend final : public StoreBackend {
     void checkpoint();
     void failed(const std::string& reason);
     void recovered();
+    bool isDiskFull(int code) const;
     std::string describeError(int code) const;
     void notice(std::string text);
     void sleep();

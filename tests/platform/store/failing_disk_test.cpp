@@ -230,15 +230,18 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen,
 // Copy A's writes fail; room comes back and copy B starts on the same save before A retries. B buys
 // car 5 and quits, then A's retry saves its balance: were B let in, the save would hold A's balance
 // beside B's car, a car for nothing. A holds the save through its failures, so B is kept out.
-TEST(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
+class SecondCopy : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
+    const bool newSave = GetParam();  // A's disk is full when it creates the save, or when it plays on
     TempDir dir;
     FailingVfs disk;
     const std::string path = dir.file("save.db");
-    saveProgress(*openStore(path));
+    if (!newSave) saveProgress(*openStore(path));
     SqliteOptions flushesOnly;  // A retries only when flushed, so B surely starts before A's retry
     flushesOnly.retryInterval = std::chrono::hours(1);
-    auto first = std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, flushesOnly));
     disk.fill();
+    auto first = std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, flushesOnly));
     first->SetInt("Cash", 220000);
     first->flush();
     ASSERT_FALSE(first->saving());
@@ -255,11 +258,14 @@ TEST(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
     first->flush();
     EXPECT_TRUE(first->saving());
     first.reset();
-    expectProgress(path);
     auto store = openStore(path);
     EXPECT_EQ(store->GetInt("Cash"), 220000);
     EXPECT_EQ(store->GetInt("locked5"), 0);
+    EXPECT_EQ(store->GetInt("locked3"), newSave ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outages, SecondCopy, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "NewSave" : "ExistingSave"; });
 
 // ---- a commit cut short --------------------------------------------------------------------------
 
