@@ -210,6 +210,7 @@ SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
     m_access = openAtStart();
     // A run that may not write its file has nothing for a writer to do.
     if (m_access != SaveAccess::ReadWrite) return;
+    m_saved = m_loaded;
     // The writer keeps the normal scheduling class: lowered, it starves behind a busy frame on a
     // small machine and a write's exposure to a kill grows past 20 ms; its commits are tiny.
     m_writer = std::thread([this] { run(); });
@@ -392,8 +393,16 @@ bool SqliteBackend::ensureOpen() {
     if (m_db && m_rollback) return true;  // the last statement prepared: open for writing
     std::string reason;
     // An open connection that could not write yet finishes its steps (marking the file again is
-    // harmless); without one, the file is opened afresh.
-    const OpenStatus status = m_db ? startWriting(false, reason) : openRecovering(nullptr, reason);
+    // harmless). Without one, the file is opened afresh: a new save, or one this run did not read,
+    // so it is given everything the game holds rather than what changed since.
+    OpenStatus status;
+    if (m_db) {
+        status = startWriting(false, reason);
+    } else {
+        if (m_unsaved.empty()) m_oldestUnsaved = Clock::now();
+        for (const auto& [key, value] : m_saved) m_unsaved.try_emplace(key, value);
+        status = openRecovering(nullptr, reason);
+    }
     if (status == OpenStatus::Ok) return true;
     failed(reason);
     return false;
@@ -408,8 +417,13 @@ SqliteBackend::OpenStatus SqliteBackend::openRecovering(std::map<std::string, St
         if (loadInto) loadInto->clear();
         std::string keptAs;
         if (!moveAside(keptAs, reason)) return OpenStatus::Failed;
-        notice("Your saved game could not be read. It was kept as " + keptAs +
-               " and a new save was started.");
+        if (loadInto) {
+            notice("Your saved game could not be read. It was kept as " + keptAs +
+                   " and a new save was started.");
+        } else {
+            notice("Your save file was found damaged. It was kept as " + keptAs +
+                   " and a new save was started with all your progress.");
+        }
     }
     reason = "a new save file could not be started at " + m_path;
     return OpenStatus::Failed;
@@ -544,6 +558,13 @@ void SqliteBackend::closeConnection() {
     m_checkpointDue = false;
 }
 
+void SqliteBackend::closeAsFound() {
+    // No checkpoint into the file and no deleting its WAL: whatever is at the path now is left
+    // exactly as it is, to be moved aside or opened.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeConnection();
+}
+
 bool SqliteBackend::moveAside(std::string& keptAs, std::string& reason) {
     const std::string base = m_path + ".corrupt-" + utcStamp();
     std::string target = base;
@@ -588,20 +609,27 @@ bool SqliteBackend::commitUnsaved() {
         return true;
     }
     const auto started = Clock::now();
-    const int rc = writeUnsaved();
+    int rc = writeUnsaved();
+    if (isDamage(rc)) {
+        // Reopening the damaged file at once moves it aside and starts a new save in its place.
+        closeAsFound();
+        if (!ensureOpen()) return false;
+        rc = writeUnsaved();
+    }
     if (rc != SQLITE_DONE) {
         const std::string reason = describeError(rc);
         if (!sqlite3_get_autocommit(m_db.get())) stepOnce(m_rollback.get());
         // The next attempt reuses the connection: SQLite clears its error state once the
         // transaction is rolled back, and closing would drop the lock that keeps a second copy of
         // the game out. Only a damaged file is reopened, which moves it aside.
-        if (isDamage(rc)) closeConnection();
+        if (isDamage(rc)) closeAsFound();
         failed(reason);
         return false;
     }
     // Only now: the transaction is in the WAL, which the OS keeps through a process kill.
     m_commitsDone.fetch_add(1, std::memory_order_seq_cst);
     countCommit(started);
+    for (auto& [key, value] : m_unsaved) m_saved.insert_or_assign(key, std::move(value));
     m_unsaved.clear();
     m_lastCommit = Clock::now();
     m_checkpointDue = true;

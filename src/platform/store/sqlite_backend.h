@@ -118,6 +118,7 @@ class SqliteBackend final : public StoreBackend {
     OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);
     void closeConnection();
+    void closeAsFound();
     bool moveAside(std::string& keptAs, std::string& reason);
     void loadReadOnly(std::map<std::string, StoreValue>& into);
     void stopSaving(std::string why);
@@ -183,6 +184,9 @@ class SqliteBackend final : public StoreBackend {
     int m_walPagesFlushing = 0;  // WAL size when its writeback was last started
     int m_walFd = -1;            // our own read-only handle on the WAL, for starting writeback
     std::map<std::string, StoreValue> m_loaded;
+    // Writer-owned: what the file holds, i.e. what was loaded plus every commit since, so that a
+    // new save started mid-run can be given the whole state.
+    std::map<std::string, StoreValue> m_saved;
 
     std::thread m_writer;
 };

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ using gd::testing_support::FailingVfs;
 using gd::testing_support::FaultFiles;
 using gd::testing_support::TempDir;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace gd {
@@ -266,6 +269,54 @@ TEST_P(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
 
 INSTANTIATE_TEST_SUITE_P(Outages, SecondCopy, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NewSave" : "ExistingSave"; });
+
+// ---- damaged while failing --------------------------------------------------------------------
+
+// The disk fills after car 5, its upgrade and the plate were saved, and while it is full the kv
+// table's page on disk is damaged. The retry finds the damage, keeps the file aside and starts a
+// new save, which must hold everything the game holds, not only what changed since the failure.
+TEST(DamagedWhileFailing, TheNewSaveHoldsTheWholeProgress) {
+    TempDir dir;
+    FailingVfs disk;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = openStore(path);
+        saveProgress(*store);
+        store->batch([&] {
+            store->SetInt("locked5", 1);
+            store->SetInt("Cash", 4345);
+        });
+        store->SetInt("ecu5", 2);
+        store->SetString("licensepl", "GD 555");
+        store->flush();  // checkpointed: the rows are in the file itself
+
+        disk.fill();
+        store->SetInt("Cash", 4145);
+        store->flush();
+        ASSERT_FALSE(store->saving());
+        // Page 2 is the kv table's root: its b-tree header is scribbled over, and so is the WAL's
+        // header, which still holds a good copy of the page (a fresh open would read through it).
+        for (const auto& [file, offset] : {std::pair{path, 4096}, std::pair{path + "-wal", 0}}) {
+            std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+            bytes.seekp(offset);
+            bytes.write(std::string(64, '\x5a').data(), 64);
+            ASSERT_TRUE(bytes.good()) << file;
+        }
+        disk.heal();
+        store->SetInt("Laps", 3);
+        store->flush();
+        EXPECT_TRUE(store->saving());
+        EXPECT_THAT(store->takeNotices(),
+                    ElementsAre(kFullNotice, HasSubstr("was kept as " + path + ".corrupt-"), kAgainNotice));
+    }
+    expectProgress(path);
+    auto store = openStore(path);
+    EXPECT_EQ(store->GetInt("Cash"), 4145);
+    EXPECT_EQ(store->GetInt("locked5"), 1);
+    EXPECT_EQ(store->GetInt("ecu5"), 2);
+    EXPECT_EQ(store->GetString("licensepl"), "GD 555");
+    EXPECT_EQ(store->GetInt("Laps"), 3);
+}
 
 // ---- a commit cut short --------------------------------------------------------------------------
 
