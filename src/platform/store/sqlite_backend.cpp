@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,7 +322,8 @@ void SqliteBackend::run() {
         // is not hammered at the game's write rate.
         if (m_failing) {
             if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
-        } else if (!m_unsaved.empty()) {
+        } else if (!m_unsaved.empty() || stop || flushWanted) {
+            // With nothing to commit, a flush or the close still finds a save deleted meanwhile.
             commitUnsaved();
         }
         if (!m_failing && m_checkpointDue &&
@@ -390,6 +392,7 @@ SaveAccess SqliteBackend::openAtStart() {
 }
 
 bool SqliteBackend::ensureOpen() {
+    if (m_db && lostFile()) closeAsFound();
     if (m_db && m_rollback) return true;  // the last statement prepared: open for writing
     std::string reason;
     // An open connection that could not write yet finishes its steps (marking the file again is
@@ -473,6 +476,7 @@ SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reas
 }
 
 int SqliteBackend::holdFile() {
+    m_heldFile = fileAt(m_path).value_or(FileId{});
     sqlite3_extended_result_codes(m_db.get(), 1);
     // Until the file has passed its checks, closing must not checkpoint into it or delete its WAL:
     // a damaged save is kept exactly as it was found.
@@ -556,6 +560,32 @@ void SqliteBackend::closeConnection() {
     m_db.reset();
     m_walPages = 0;
     m_checkpointDue = false;
+}
+
+// The file at `path` as the system knows it; nullopt when that cannot be told (a folder that may
+// not be searched), and the empty identity when nothing is there.
+std::optional<SqliteBackend::FileId> SqliteBackend::fileAt(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0)
+        return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (errno == ENOENT || errno == ENOTDIR) return FileId{};
+    return std::nullopt;
+}
+
+bool SqliteBackend::lostFile() {
+    // A stat per commit, on the writer thread, costs little beside the commit. Without it a deleted
+    // save goes unseen: the open file lives on unlinked and takes every commit with it at exit.
+    const std::optional<FileId> atPath = fileAt(m_path);
+    if (!atPath || *atPath == m_heldFile) return false;
+    if (*atPath == FileId{}) {
+        notice("Your save file " + m_path +
+               " was deleted while the game was running. It is being made again with all your progress.");
+    } else {
+        notice("Your save file " + m_path +
+               " was replaced while the game was running. All your progress is being saved into the new "
+               "file.");
+    }
+    return true;
 }
 
 void SqliteBackend::closeAsFound() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,12 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
+    /// A file as the system knows it; all zero for none.
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
     /// Unwritable: read in full, but the disk is full for the steps that write; the connection
     /// stays open.
     enum class OpenStatus { Ok, Damaged, InUse, Unwritable, Failed };
@@ -118,6 +125,8 @@ class SqliteBackend final : public StoreBackend {
     OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);
     void closeConnection();
+    static std::optional<FileId> fileAt(const std::string& path);
+    bool lostFile();
     void closeAsFound();
     bool moveAside(std::string& keptAs, std::string& reason);
     void loadReadOnly(std::map<std::string, StoreValue>& into);
@@ -187,6 +196,7 @@ class SqliteBackend final : public StoreBackend {
     // Writer-owned: what the file holds, i.e. what was loaded plus every commit since, so that a
     // new save started mid-run can be given the whole state.
     std::map<std::string, StoreValue> m_saved;
+    FileId m_heldFile;  // what m_path named when m_db opened it
 
     std::thread m_writer;
 };
