@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,6 +306,7 @@ SqliteBackend::SqliteBackend(std::string path, SqliteOptions options)
     m_access = openAtStart();
     // A run that may not write its file has nothing for a writer to do.
     if (m_access != SaveAccess::ReadWrite) return;
+    m_saved = m_loaded;
     // The writer keeps the normal scheduling class: lowered, it starves behind a busy frame on a
     // small machine and a write's exposure to a kill grows past 20 ms; its commits are tiny.
     m_writer = std::thread([this] { run(); });
@@ -415,7 +417,8 @@ void SqliteBackend::run() {
         // is not hammered at the game's write rate.
         if (m_failing) {
             if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
-        } else if (!m_unsaved.empty()) {
+        } else if (!m_unsaved.empty() || stop || flushWanted) {
+            // With nothing to commit, a flush or the close still finds a save deleted meanwhile.
             commitUnsaved();
         }
         if (!m_failing && m_checkpointDue &&
@@ -470,6 +473,9 @@ SaveAccess SqliteBackend::openAtStart() {
             m_loaded.clear();
             stopSaving(reason + ".");
             return SaveAccess::Refused;
+        case OpenStatus::Unwritable:
+            failed(reason);  // retried by the writer, as when the disk fills during play
+            return SaveAccess::ReadWrite;
         case OpenStatus::InUse:
             m_loaded.clear();
             stopSaving("Another copy of the game is using the save file " + m_path +
@@ -485,9 +491,21 @@ SaveAccess SqliteBackend::openAtStart() {
 }
 
 bool SqliteBackend::ensureOpen() {
-    if (m_db) return true;
+    if (m_db && lostFile()) closeAsFound();
+    if (m_db && m_rollback) return true;  // the last statement prepared: open for writing
     std::string reason;
-    if (openRecovering(nullptr, reason) == OpenStatus::Ok) return true;
+    // An open connection that could not write yet finishes its steps (marking the file again is
+    // harmless). Without one, the file is opened afresh: a new save, or one this run did not read,
+    // so it is given everything the game holds rather than what changed since.
+    OpenStatus status;
+    if (m_db) {
+        status = startWriting(false, reason);
+    } else {
+        if (m_unsaved.empty()) m_oldestUnsaved = Clock::now();
+        for (const auto& [key, value] : m_saved) m_unsaved.try_emplace(key, value);
+        status = openRecovering(nullptr, reason);
+    }
+    if (status == OpenStatus::Ok) return true;
     failed(reason);
     return false;
 }
@@ -501,8 +519,13 @@ SqliteBackend::OpenStatus SqliteBackend::openRecovering(std::map<std::string, St
         if (loadInto) loadInto->clear();
         std::string keptAs;
         if (!moveAside(keptAs, reason)) return OpenStatus::Failed;
-        notice("Your saved game could not be read. It was kept as " + keptAs +
-               " and a new save was started.");
+        if (loadInto) {
+            notice("Your saved game could not be read. It was kept as " + keptAs +
+                   " and a new save was started.");
+        } else {
+            notice("Your save file was found damaged. It was kept as " + keptAs +
+                   " and a new save was started with all your progress.");
+        }
     }
     reason = "a new save file could not be started at " + m_path;
     return OpenStatus::Failed;
@@ -519,8 +542,20 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     if (rc == SQLITE_OK) rc = holdFile();
     if (rc == SQLITE_OK) rc = checkIsSave(ours);
     if (rc == SQLITE_OK) rc = readSaved(loadInto);
-    if (rc == SQLITE_OK) rc = prepareForWriting(ours);
+    if (rc != SQLITE_OK) return openFailure(rc, reason);
+    return startWriting(ours, reason);
+}
+
+SqliteBackend::OpenStatus SqliteBackend::startWriting(bool ours, std::string& reason) {
+    int rc = prepareForWriting(ours);
     if (rc == SQLITE_OK) rc = prepareStatements();
+    if (rc != SQLITE_OK && isDiskFull(rc)) {
+        // Everything saved has been read by now (a new save has nothing to read), so nothing
+        // unread is at risk: the connection stays open, holding the file, and these steps are
+        // retried like any write when room comes back.
+        reason = describeError(rc);
+        return OpenStatus::Unwritable;
+    }
     if (rc != SQLITE_OK) return openFailure(rc, reason);
     // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
     sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
@@ -556,6 +591,7 @@ SqliteBackend::OpenStatus SqliteBackend::openFailure(int code, std::string& reas
 }
 
 int SqliteBackend::holdFile() {
+    m_heldFile = fileAt(m_path).value_or(FileId{});
     sqlite3_extended_result_codes(m_db.get(), 1);
     // Until the file has passed its checks, closing must not checkpoint into it or delete its WAL:
     // a damaged save is kept exactly as it was found.
@@ -629,11 +665,13 @@ int SqliteBackend::prepareStatements() {
 }
 
 int SqliteBackend::readSaved(std::map<std::string, StoreValue>* loadInto) {
-    std::string text;
-    int rc = queryText(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", text);
-    if (rc != SQLITE_OK || text == "0") return rc;  // a new file: nothing saved yet
+    // The table is found as SQLite finds it for every later write: by the statement that made it,
+    // ignoring case. The schema's name column can differ by a byte (a blob, "Kv") and still be
+    // the table we write into, so it is no test of whether the file holds a save.
     SqliteStmt select;
-    rc = prepare(m_db.get(), kSelectRows, select);
+    const int rc = prepare(m_db.get(), kSelectRows, select);
+    if (rc == SQLITE_ERROR && sqlite3_errmsg(m_db.get()) == std::string_view("no such table: kv"))
+        return SQLITE_OK;  // a new file: nothing saved yet
     // A kv table of another shape is not our save.
     if (rc == SQLITE_ERROR) return SQLITE_NOTADB;
     if (rc != SQLITE_OK) return rc;
@@ -649,6 +687,39 @@ void SqliteBackend::closeConnection() {
     m_db.reset();
     m_walPages = 0;
     m_checkpointDue = false;
+}
+
+// The file at `path` as the system knows it; nullopt when that cannot be told (a folder that may
+// not be searched), and the empty identity when nothing is there.
+std::optional<SqliteBackend::FileId> SqliteBackend::fileAt(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0)
+        return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (errno == ENOENT || errno == ENOTDIR) return FileId{};
+    return std::nullopt;
+}
+
+bool SqliteBackend::lostFile() {
+    // A stat per commit, on the writer thread, costs little beside the commit. Without it a deleted
+    // save goes unseen: the open file lives on unlinked and takes every commit with it at exit.
+    const std::optional<FileId> atPath = fileAt(m_path);
+    if (!atPath || *atPath == m_heldFile) return false;
+    if (*atPath == FileId{}) {
+        notice("Your save file " + m_path +
+               " was deleted while the game was running. It is being made again with all your progress.");
+    } else {
+        notice("Your save file " + m_path +
+               " was replaced while the game was running. All your progress is being saved into the new "
+               "file.");
+    }
+    return true;
+}
+
+void SqliteBackend::closeAsFound() {
+    // No checkpoint into the file and no deleting its WAL: whatever is at the path now is left
+    // exactly as it is, to be moved aside or opened.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeConnection();
 }
 
 bool SqliteBackend::moveAside(std::string& keptAs, std::string& reason) {
@@ -695,18 +766,27 @@ bool SqliteBackend::commitUnsaved() {
         return true;
     }
     const auto started = Clock::now();
-    const int rc = writeUnsaved();
+    int rc = writeUnsaved();
+    if (isDamage(rc)) {
+        // Reopening the damaged file at once moves it aside and starts a new save in its place.
+        closeAsFound();
+        if (!ensureOpen()) return false;
+        rc = writeUnsaved();
+    }
     if (rc != SQLITE_DONE) {
         const std::string reason = describeError(rc);
         if (!sqlite3_get_autocommit(m_db.get())) stepOnce(m_rollback.get());
-        // Start the next attempt from a clean connection; whatever state this one is in after an
-        // I/O error is not worth reasoning about.
+        // The next attempt reuses the connection: SQLite clears its error state once the
+        // transaction is rolled back, and closing would drop the lock that keeps a second copy of
+        // the game out. Only a damaged file is reopened, which moves it aside.
+        if (isDamage(rc)) closeAsFound();
         failed(reason);
         return false;
     }
     // Only now: the transaction is in the WAL, which the OS keeps through a process kill.
     m_commitsDone.fetch_add(1, std::memory_order_seq_cst);
     countCommit(started);
+    for (auto& [key, value] : m_unsaved) m_saved.insert_or_assign(key, std::move(value));
     m_unsaved.clear();
     m_lastCommit = Clock::now();
     m_checkpointDue = true;
@@ -763,7 +843,6 @@ void SqliteBackend::checkpoint() {
 }
 
 void SqliteBackend::failed(const std::string& reason) {
-    closeConnection();
     m_retryAt = Clock::now() + m_options.retryInterval;
     if (m_failing) return;
     m_failing = true;
@@ -776,6 +855,10 @@ void SqliteBackend::recovered() {
     m_failing = false;
     m_saving.store(true, std::memory_order_relaxed);
     notice("Progress is being saved again.");
+}
+
+bool SqliteBackend::isDiskFull(int code) const {
+    return (code & 0xff) == SQLITE_FULL || (m_db && sqlite3_system_errno(m_db.get()) == ENOSPC);
 }
 
 std::string SqliteBackend::describeError(int code) const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +64,8 @@ struct SqliteStats {
 class SqliteBackend final : public StoreBackend {
   public:
     /// Opens (or creates) `path` at once, moving a damaged file aside, and starts the writer
-    /// unless the file is in use or cannot be opened for writing (then it is never written).
+    /// unless the file is in use or cannot be opened for writing (then it is never written). A disk
+    /// too full to start writing a save it has read in full is retried like a failed write.
     explicit SqliteBackend(std::string path, SqliteOptions options = {});
     ~SqliteBackend() override;
     SqliteBackend(const SqliteBackend&) = delete;
@@ -101,7 +103,15 @@ class SqliteBackend final : public StoreBackend {
         Clock::time_point handedOver;
         Node* next = nullptr;
     };
-    enum class OpenStatus { Ok, Damaged, InUse, Refused, Failed };
+    /// A file as the system knows it; all zero for none.
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    /// Unwritable: read in full, but the disk is full for the steps that write; the connection
+    /// stays open.
+    enum class OpenStatus { Ok, Damaged, InUse, Unwritable, Refused, Failed };
 
     // Opening (run by the constructor, and by the writer thread to reopen after a failure).
     SaveAccess openAtStart();
@@ -112,12 +122,16 @@ class SqliteBackend final : public StoreBackend {
     int holdFile();
     int checkIsSave(bool& ours);
     int checkVersion();
+    OpenStatus startWriting(bool ours, std::string& reason);
     int prepareForWriting(bool ours);
     int markVersion();
     int prepareStatements();
     OpenStatus openFailure(int code, std::string& reason);
     int readSaved(std::map<std::string, StoreValue>* loadInto);
     void closeConnection();
+    static std::optional<FileId> fileAt(const std::string& path);
+    bool lostFile();
+    void closeAsFound();
     bool moveAside(std::string& keptAs, std::string& reason);
     void loadReadOnly(std::map<std::string, StoreValue>& into);
     void stopSaving(std::string why);
@@ -131,6 +145,7 @@ class SqliteBackend final : public StoreBackend {
     void checkpoint();
     void failed(const std::string& reason);
     void recovered();
+    bool isDiskFull(int code) const;
     std::string describeError(int code) const;
     void notice(std::string text);
     void sleep();
@@ -182,6 +197,10 @@ class SqliteBackend final : public StoreBackend {
     int m_walPagesFlushing = 0;  // WAL size when its writeback was last started
     int m_walFd = -1;            // our own read-only handle on the WAL, for starting writeback
     std::map<std::string, StoreValue> m_loaded;
+    // Writer-owned: what the file holds, i.e. what was loaded plus every commit since, so that a
+    // new save started mid-run can be given the whole state.
+    std::map<std::string, StoreValue> m_saved;
+    FileId m_heldFile;  // what m_path named when m_db opened it
 
     std::thread m_writer;
 };

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -22,7 +24,16 @@ using gd::testing_support::FailingVfs;
 using gd::testing_support::FaultFiles;
 using gd::testing_support::TempDir;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+namespace gd {
+// Readable failures instead of byte dumps.
+void PrintTo(SaveAccess access, std::ostream* out) {
+    constexpr const char* kNames[] = {"ReadWrite", "ReadOnly", "InUse"};
+    *out << kNames[static_cast<int>(access)];
+}
+}  // namespace gd
 
 namespace {
 
@@ -211,8 +222,101 @@ TEST_P(FullAtOpen, TheRunPlaysOnAndSavesOnceSpaceReturns) {
     EXPECT_EQ(openStore(path)->GetInt("Cash"), 12845);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen, ::testing::Values(OpenCase{"ExistingSave", true, false}),
+INSTANTIATE_TEST_SUITE_P(Saves, FullAtOpen,
+                         ::testing::Values(OpenCase{"ExistingSave", true, false},
+                                           OpenCase{"NewSave", false, false},
+                                           OpenCase{"NewSaveTorn", false, true}),
                          [](const auto& info) { return info.param.name; });
+
+// ---- a second copy while saving fails ----------------------------------------------------------
+
+// Copy A's writes fail; room comes back and copy B starts on the same save before A retries. B buys
+// car 5 and quits, then A's retry saves its balance: were B let in, the save would hold A's balance
+// beside B's car, a car for nothing. A holds the save through its failures, so B is kept out.
+class SecondCopy : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondCopy, IsKeptOutWhileTheFirstCopysWritesFail) {
+    const bool newSave = GetParam();  // A's disk is full when it creates the save, or when it plays on
+    TempDir dir;
+    FailingVfs disk;
+    const std::string path = dir.file("save.db");
+    if (!newSave) saveProgress(*openStore(path));
+    SqliteOptions flushesOnly;  // A retries only when flushed, so B surely starts before A's retry
+    flushesOnly.retryInterval = std::chrono::hours(1);
+    disk.fill();
+    auto first = std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, flushesOnly));
+    first->SetInt("Cash", 220000);
+    first->flush();
+    ASSERT_FALSE(first->saving());
+    disk.heal();
+    {
+        auto second = openStore(path);
+        EXPECT_EQ(second->access(), SaveAccess::InUse);
+        EXPECT_THAT(second->takeNotices(), ElementsAre(StartsWith("Another copy of the game is using")));
+        second->batch([&] {
+            second->SetInt("Cash", 84000);
+            second->SetInt("locked5", 1);
+        });
+    }
+    first->flush();
+    EXPECT_TRUE(first->saving());
+    first.reset();
+    auto store = openStore(path);
+    EXPECT_EQ(store->GetInt("Cash"), 220000);
+    EXPECT_EQ(store->GetInt("locked5"), 0);
+    EXPECT_EQ(store->GetInt("locked3"), newSave ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, SecondCopy, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "NewSave" : "ExistingSave"; });
+
+// ---- damaged while failing --------------------------------------------------------------------
+
+// The disk fills after car 5, its upgrade and the plate were saved, and while it is full the kv
+// table's page on disk is damaged. The retry finds the damage, keeps the file aside and starts a
+// new save, which must hold everything the game holds, not only what changed since the failure.
+TEST(DamagedWhileFailing, TheNewSaveHoldsTheWholeProgress) {
+    TempDir dir;
+    FailingVfs disk;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = openStore(path);
+        saveProgress(*store);
+        store->batch([&] {
+            store->SetInt("locked5", 1);
+            store->SetInt("Cash", 4345);
+        });
+        store->SetInt("ecu5", 2);
+        store->SetString("licensepl", "GD 555");
+        store->flush();  // checkpointed: the rows are in the file itself
+
+        disk.fill();
+        store->SetInt("Cash", 4145);
+        store->flush();
+        ASSERT_FALSE(store->saving());
+        // Page 2 is the kv table's root: its b-tree header is scribbled over, and so is the WAL's
+        // header, which still holds a good copy of the page (a fresh open would read through it).
+        for (const auto& [file, offset] : {std::pair{path, 4096}, std::pair{path + "-wal", 0}}) {
+            std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+            bytes.seekp(offset);
+            bytes.write(std::string(64, '\x5a').data(), 64);
+            ASSERT_TRUE(bytes.good()) << file;
+        }
+        disk.heal();
+        store->SetInt("Laps", 3);
+        store->flush();
+        EXPECT_TRUE(store->saving());
+        EXPECT_THAT(store->takeNotices(),
+                    ElementsAre(kFullNotice, HasSubstr("was kept as " + path + ".corrupt-"), kAgainNotice));
+    }
+    expectProgress(path);
+    auto store = openStore(path);
+    EXPECT_EQ(store->GetInt("Cash"), 4145);
+    EXPECT_EQ(store->GetInt("locked5"), 1);
+    EXPECT_EQ(store->GetInt("ecu5"), 2);
+    EXPECT_EQ(store->GetString("licensepl"), "GD 555");
+    EXPECT_EQ(store->GetInt("Laps"), 3);
+}
 
 // ---- a commit cut short --------------------------------------------------------------------------
 

@@ -782,6 +782,46 @@ TEST(StoreDamage, ADamagedSaveIsMovedAsideTheGameIsToldAndAFreshSaveWorks) {
     }
 }
 
+// One byte of the schema row can name the table otherwise while SQLite, which finds tables by the
+// statement that made them and ignores case, still reads it as kv and writes into it: such a save
+// is the player's, loaded whole and written on, never taken for a new one.
+TEST(StoreDamage, ASchemaRowNamingTheTableOtherwiseStillLoadsTheWholeSave) {
+    const struct {
+        const char* name;
+        const char* schemaName;
+    } cases[] = {
+        {"named as a blob", "CAST('kv' AS BLOB)"},
+        {"named Kv", "'Kv'"},
+        {"named kV", "'kV'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("save.db");
+        {
+            auto store = SaveStore::openFile(path);
+            store->SetInt("Cash", 220000);
+            store->SetInt("locked5", 1);
+            store->SetString("Name", "Red Devil");
+        }
+        makeDatabase(path, std::string("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET name = ") +
+                               c.schemaName + " WHERE name = 'kv'");
+        {
+            auto store = SaveStore::openFile(path);
+            EXPECT_THAT(store->takeNotices(), ElementsAre());
+            EXPECT_EQ(store->access(), SaveAccess::ReadWrite);
+            EXPECT_EQ(store->GetInt("Cash"), 220000);
+            EXPECT_EQ(store->GetInt("locked5"), 1);
+            store->SetInt("Cash", 136000);
+        }
+        auto store = SaveStore::openFile(path);
+        EXPECT_EQ(store->GetInt("Cash"), 136000);
+        EXPECT_EQ(store->GetInt("locked5"), 1);
+        EXPECT_EQ(store->GetString("Name"), "Red Devil");
+        EXPECT_THAT(keptFiles(dir.path()), ElementsAre());
+    }
+}
+
 TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
     TempDir dir;
     const std::string path = dir.file("save.db");
@@ -1026,6 +1066,65 @@ TEST(StoreVersions, SavesAreMarkedVersionOneAndFirstVersionSavesAreUpgraded) {
         EXPECT_EQ(store->GetInt("Cash"), 12345);
     }
     EXPECT_EQ(queryCell(path, "PRAGMA user_version"), "1");
+}
+
+// ---- removed while the game runs ---------------------------------------------------------------
+
+// The save's folder (or the save itself) is deleted while the game runs. The open file lives on,
+// unlinked, and would take the rest of the session with it when the game quits: the game makes
+// the save again, with everything it holds, and says so, whether or not it writes anything after.
+TEST(StoreRemoved, ASaveDeletedWhileTheGameRunsIsMadeAgainWithTheWholeProgress) {
+    const std::string deleted =
+        " was deleted while the game was running. It is being made again with all your progress.";
+    const struct {
+        std::string name;
+        std::function<void(const fs::path& folder, const std::string& path)> change;
+        bool writesAfter;
+        std::string notice;  // after the path
+    } cases[] = {
+        {"folder deleted, then a purchase",
+         [](const fs::path& folder, const std::string&) { fs::remove_all(folder); }, true, deleted},
+        {"folder deleted, then the game quits",
+         [](const fs::path& folder, const std::string&) { fs::remove_all(folder); }, false, deleted},
+        {"save file deleted, then a purchase",
+         [](const fs::path&, const std::string& path) {
+             for (const char* suffix : {"", "-wal"}) fs::remove(path + suffix);
+         },
+         true, deleted},
+        {"save file replaced by an empty one",
+         [](const fs::path& folder, const std::string& path) {
+             writeFile(folder / "new.db", "");
+             fs::rename(folder / "new.db", path);
+             fs::remove(path + "-wal");
+         },
+         true,
+         " was replaced while the game was running. All your progress is being saved into the new file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path folder = dir.path() / "garage-drive";
+        const std::string path = (folder / "save.db").string();
+        {
+            auto store = SaveStore::openFile(path);
+            store->batch([&] {
+                store->SetInt("Cash", 84000);
+                store->SetInt("locked5", 1);
+            });
+            store->SetString("licensepl", "GD 555");
+            store->flush();
+            c.change(folder, path);
+            if (c.writesAfter) store->SetInt("Cash", 83900);
+            store->flush();
+            EXPECT_TRUE(store->saving());
+            EXPECT_THAT(store->takeNotices(), ElementsAre("Your save file " + path + c.notice));
+        }
+        auto store = SaveStore::openFile(path);
+        EXPECT_THAT(store->takeNotices(), ElementsAre());
+        EXPECT_EQ(store->GetInt("Cash"), c.writesAfter ? 83900 : 84000);
+        EXPECT_EQ(store->GetInt("locked5"), 1);
+        EXPECT_EQ(store->GetString("licensepl"), "GD 555");
+    }
 }
 
 // ---- where the save lives ----------------------------------------------------------------------
