@@ -25,7 +25,6 @@ constexpr int kApplicationId = 0x47447276;  // "GDrv"
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
-constexpr std::size_t kMaxSamples = 1'000'000;
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -602,11 +601,8 @@ int SqliteBackend::writeUnsaved() {
 void SqliteBackend::countCommit(Clock::time_point started) {
     std::lock_guard lock(m_statsMutex);
     ++m_stats.commits;
-    // Capped so a long session cannot grow these without bound.
-    if (m_stats.commitMs.size() < kMaxSamples) {
-        m_stats.commitMs.push_back(msSince(started));
-        m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
-    }
+    m_stats.commitMs.add(msSince(started));
+    m_stats.exposureMs.add(msSince(m_oldestUnsaved));
 }
 
 void SqliteBackend::startWalWriteback() {
@@ -631,7 +627,7 @@ void SqliteBackend::checkpoint() {
     if (rc == SQLITE_OK && donePages >= logPages) m_walPages = m_walPagesFlushing = 0;
     std::lock_guard lock(m_statsMutex);
     ++m_stats.checkpoints;
-    if (m_stats.checkpointMs.size() < kMaxSamples) m_stats.checkpointMs.push_back(msSince(started));
+    m_stats.checkpointMs.add(msSince(started));
 }
 
 void SqliteBackend::failed(const std::string& reason) {

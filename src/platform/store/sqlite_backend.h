@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/store/latency_histogram.h"
 #include "platform/store/save_store.h"
 
 struct sqlite3;
@@ -47,13 +48,13 @@ struct SqliteOptions {
 
 /// What the writer thread has done so far (benchmarks read it after a flush).
 struct SqliteStats {
-    std::uint64_t commits = 0;         ///< transactions committed
-    std::uint64_t checkpoints = 0;     ///< checkpoints run
-    std::vector<double> commitMs;      ///< how long each commit took
-    std::vector<double> checkpointMs;  ///< how long each checkpoint took
+    std::uint64_t commits = 0;      ///< transactions committed
+    std::uint64_t checkpoints = 0;  ///< checkpoints run
+    LatencyHistogram commitMs;      ///< how long each commit took
+    LatencyHistogram checkpointMs;  ///< how long each checkpoint took
     /// For each commit: time from the oldest write it carried being handed over to the commit
     /// returning, i.e. how long a write stayed exposed to a process kill.
-    std::vector<double> exposureMs;
+    LatencyHistogram exposureMs;
 };
 
 /// Saves into one SQLite file in WAL mode. `write` only queues; a writer thread commits each
