@@ -67,7 +67,8 @@ struct Drive {
     gd::AdsService ads{engine.mainLoop(), gd::AdsService::makeProvider("offline")};
 
     explicit Drive(const std::string& path) {
-        auto owned = std::make_unique<gd::SqliteBackend>(path);
+        // The game's own settings, as main() opens the save with them.
+        auto owned = std::make_unique<gd::SqliteBackend>(path, gd::gameSaveOptions());
         backend = owned.get();
         store = std::make_unique<gd::SaveStore>(std::move(owned));
         engine.setStore(store.get());
@@ -168,7 +169,6 @@ int main(int argc, char** argv) {
         std::printf("  checkpoints    %llu\n",
                     static_cast<unsigned long long>(statsAfter.checkpoints - statsBefore.checkpoints));
         std::printf("  WAL file       at most %lld bytes\n", f.walMax);
-        std::printf("  odometer       %.1f KM\n", static_cast<double>(d.store->GetFloat("distance")) / 300.0);
         if (d.store->GetFloat("distance") <= odometerBefore) status = 1;  // the drive never got going
     }
     if (own) fs::remove_all(folder);

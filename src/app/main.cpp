@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/os/message_box.h"
 #include "platform/store/save_store.h"
+#include "platform/store/sqlite_backend.h"
 #include "scenes/game_scenes.h"
 
 #ifndef GD_VERSION
@@ -118,7 +119,7 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
     // Scripted runs must never touch the player's real progress unless asked to.
     if (opt.saveFile.empty() && !opt.script.empty()) return std::make_unique<gd::SaveStore>();
     const std::string path = opt.saveFile.empty() ? gd::SaveStore::defaultPath() : opt.saveFile;
-    auto store = gd::SaveStore::openFile(path);
+    auto store = gd::SaveStore::openFile(path, gd::gameSaveOptions());
     if (store->access() != gd::SaveAccess::InUse) return store;
     for (auto& notice : store->takeNotices()) notices.post(notice, 0.0);
     if (!opt.headless) {

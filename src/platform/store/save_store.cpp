@@ -43,8 +43,10 @@ SaveStore::SaveStore(std::unique_ptr<StoreBackend> backend) : m_backend(std::mov
 
 SaveStore::~SaveStore() { m_backend->flush(); }
 
-std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path) {
-    return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path));
+std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path) { return openFile(path, {}); }
+
+std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, const SqliteOptions& options) {
+    return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, options));
 }
 
 std::string SaveStore::defaultPath() { return dataFolder() + "/save.db"; }
@@ -83,6 +85,8 @@ void SaveStore::batch(const std::function<void()>& fn) {
 }
 
 void SaveStore::flush() { m_backend->flush(); }
+
+void SaveStore::commitNow() { m_backend->commitNow(); }
 
 bool SaveStore::saving() const { return m_backend->saving(); }
 

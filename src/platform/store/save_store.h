@@ -10,6 +10,8 @@
 
 namespace gd {
 
+struct SqliteOptions;
+
 /// One saved value: a 32-bit int, a 32-bit float or text.
 using StoreValue = std::variant<std::int32_t, float, std::string>;
 
@@ -31,6 +33,9 @@ class StoreBackend {
     virtual void write(std::vector<std::pair<std::string, StoreValue>> group) = 0;
     /// Blocks until every group handed over so far is on disk (or has failed).
     virtual void flush() = 0;
+    /// Asks for every group handed over so far to go to disk now, without waiting for it
+    /// (a backend that writes as it is handed groups has nothing to do).
+    virtual void commitNow() {}
     /// False while writes are failing (disk full, read-only); they are retried meanwhile.
     virtual bool saving() const = 0;
     /// Messages for the player raised since the last call (a save moved aside, saving stopped).
@@ -56,6 +61,8 @@ class SaveStore {
     /// moved aside, never deleted, and a fresh store starts; a file in use or not writable is
     /// never written this run (see `access`). `takeNotices` says which happened.
     static std::unique_ptr<SaveStore> openFile(const std::string& path);
+    /// The same, with the writer's timings and the keys whose writes may wait.
+    static std::unique_ptr<SaveStore> openFile(const std::string& path, const SqliteOptions& options);
     /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`.
     static std::string defaultPath();
 
@@ -76,6 +83,8 @@ class SaveStore {
     void batch(const std::function<void()>& fn);
     /// Waits until everything written so far is on disk (scene loads and exit call it).
     void flush();
+    /// Has everything written so far go to disk now, without waiting (the game pausing).
+    void commitNow();
     /// False while writes are failing (retried meanwhile) or for a whole run that may not write.
     bool saving() const;
     /// Player-facing messages raised since the last call.

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -263,6 +264,15 @@ void SqliteBackend::flush() {
     m_flushed.wait(lock, [&] { return m_flushDone >= ticket; });
 }
 
+void SqliteBackend::commitNow() {
+    if (m_access != SaveAccess::ReadWrite) return;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_flushRequested;
+    }
+    m_wake.notify_one();
+}
+
 std::vector<std::string> SqliteBackend::takeNotices() {
     std::lock_guard lock(m_noticeMutex);
     return std::exchange(m_notices, {});
@@ -318,14 +328,10 @@ void SqliteBackend::run() {
         // is not hammered at the game's write rate.
         if (m_failing) {
             if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
-        } else if (!m_unsaved.empty()) {
+        } else if (!m_unsaved.empty() && (stop || flushWanted || !deferring())) {
             commitUnsaved();
         }
-        if (!m_failing && m_checkpointDue &&
-            (stop || flushWanted || m_walPages >= m_options.walPagesCheckpoint ||
-             Clock::now() - m_lastCommit >= m_options.idleCheckpoint)) {
-            checkpoint();
-        }
+        if (!m_failing && checkpointWanted(stop || flushWanted)) checkpoint();
 
         if (flushWanted) {
             std::lock_guard lock(m_mutex);
@@ -355,8 +361,8 @@ void SqliteBackend::sleep() {
     }
     m_writerAsleep.store(true, std::memory_order_seq_cst);
     auto ready = [&] { return called() || m_kick || m_inbox.load(std::memory_order_seq_cst) != nullptr; };
-    if (m_checkpointDue) {
-        m_wake.wait_until(lock, m_lastCommit + m_options.idleCheckpoint, ready);
+    if (const Clock::time_point until = wakeAt(); until != Clock::time_point::max()) {
+        m_wake.wait_until(lock, until, ready);
     } else {
         m_wake.wait(lock, ready);
     }
@@ -420,6 +426,7 @@ SqliteBackend::OpenStatus SqliteBackend::openConnection(std::map<std::string, St
     if (rc == SQLITE_OK) rc = prepareForWriting(ours);
     if (rc == SQLITE_OK) rc = prepareStatements();
     if (rc != SQLITE_OK) return openFailure(rc, reason);
+    limitWalFile();
     // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
     sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -605,6 +612,19 @@ void SqliteBackend::countCommit(Clock::time_point started) {
     m_stats.exposureMs.add(msSince(m_oldestUnsaved));
 }
 
+bool SqliteBackend::deferring() const {
+    if (Clock::now() >= m_oldestUnsaved + m_options.deferral) return false;
+    return std::all_of(m_unsaved.begin(), m_unsaved.end(),
+                       [&](const auto& entry) { return m_options.deferrableKeys.count(entry.first) != 0; });
+}
+
+// When the writer has work of its own: a deferral running out, or the quiet-time checkpoint.
+SqliteBackend::Clock::time_point SqliteBackend::wakeAt() const {
+    if (!m_unsaved.empty()) return m_oldestUnsaved + m_options.deferral;
+    if (m_checkpointDue) return m_lastCommit + m_options.idleCheckpoint;
+    return Clock::time_point::max();
+}
+
 void SqliteBackend::startWalWriteback() {
 #ifdef __linux__
     // A checkpoint first fsyncs the WAL, and a commit waits behind it. Starting the writeback as the
@@ -614,6 +634,16 @@ void SqliteBackend::startWalWriteback() {
     if (m_walFd >= 0) sync_file_range(m_walFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_walPagesFlushing = m_walPages;
 #endif
+}
+
+// Quiet time counts only with nothing waiting: while a deferred write waits, writes are still
+// coming, and a checkpoint after each of its commits wrote 3.6 KB/s on a steady drive instead of
+// 1 KB/s (each rewrites the save's page and starts the WAL over, dirtying its first pages again).
+// The WAL's size limit checkpoints such steady writing instead.
+bool SqliteBackend::checkpointWanted(bool now) const {
+    if (!m_checkpointDue) return false;
+    if (now || m_walPages >= m_options.walPagesCheckpoint) return true;
+    return m_unsaved.empty() && Clock::now() - m_lastCommit >= m_options.idleCheckpoint;
 }
 
 void SqliteBackend::checkpoint() {
@@ -675,6 +705,17 @@ std::string SqliteBackend::describeError(int code) const {
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+// Without a limit the WAL file keeps the largest size a burst of writes gave it for the rest of
+// the session; with one, SQLite cuts it back whenever a checkpoint lets the log start over.
+void SqliteBackend::limitWalFile() {
+    std::string pageSize;
+    if (queryText(m_db.get(), "PRAGMA page_size", pageSize) != SQLITE_OK) return;
+    constexpr long long kFrameHeader = 24;
+    const long long bytes = std::min<long long>(m_options.walPagesCheckpoint, 1 << 20) *
+                            (std::atoll(pageSize.c_str()) + kFrameHeader);
+    exec(m_db.get(), ("PRAGMA journal_size_limit=" + std::to_string(bytes)).c_str());
+}
 
 int SqliteBackend::walHook(void* self, sqlite3*, const char*, int pages) {
     static_cast<SqliteBackend*>(self)->m_walPages = pages;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,16 +35,23 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 /// A prepared statement, finalized exactly once.
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-/// Timings of the writer thread; the defaults suit the game.
+/// Timings of the writer thread. The defaults suit any save; which keys may wait is the game's
+/// to say (the platform does not know its keys).
 struct SqliteOptions {
     /// Wait between attempts while writes fail (a flush retries at once).
     std::chrono::milliseconds retryInterval{1000};
-    /// Quiet time after the last commit before the WAL is checkpointed.
+    /// Quiet time after the last commit, with nothing waiting, before the WAL is checkpointed.
     std::chrono::milliseconds idleCheckpoint{250};
-    /// WAL size (pages) at which a checkpoint runs even while writes keep coming.
-    int walPagesCheckpoint = 1000;
+    /// WAL size (pages) at which a checkpoint runs even while writes keep coming; the WAL file
+    /// is also cut back to about this size after a checkpoint lets it start over.
+    int walPagesCheckpoint = 128;
     /// Least time between two commits while writes keep coming; they are merged meanwhile.
     std::chrono::microseconds commitGap{1000};
+    /// Keys written so often that a commit of their own each time would wear the disk: a commit
+    /// that would carry only these waits until `deferral` has passed since the first of them.
+    /// Any other write, a flush, `commitNow` and closing take them along at once.
+    std::set<std::string> deferrableKeys;
+    std::chrono::milliseconds deferral{0};
 };
 
 /// What the writer thread has done so far (benchmarks read it after a flush).
@@ -74,6 +82,8 @@ class SqliteBackend final : public StoreBackend {
     void write(std::vector<std::pair<std::string, StoreValue>> group) override;
     /// Commits everything queued and checkpoints it into the file (retrying at once if failing).
     void flush() override;
+    /// Has the writer commit everything queued, deferred writes too, without waiting for it.
+    void commitNow() override;
     /// False from the first failed write until one succeeds again.
     bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
     /// The player-facing notices raised since the last call.
@@ -87,7 +97,8 @@ class SqliteBackend final : public StoreBackend {
     /// published only once its commit has returned, when a process kill can no longer take it
     /// back. The writer drains, then commits everything drained, one cycle after another: so a
     /// write handed over before this returned C is in commit C + 2 at the latest (commit C + 1
-    /// may have drained just before the hand-over; the drain after it cannot have missed it).
+    /// may have drained just before the hand-over; the drain after it cannot have missed it),
+    /// unless it holds only deferrable keys.
     /// The kill tests judge durability by this rather than by a clock, which measures the load.
     std::uint64_t commitsDone() const { return m_commitsDone.load(std::memory_order_seq_cst); }
 
@@ -124,8 +135,12 @@ class SqliteBackend final : public StoreBackend {
     bool commitUnsaved();
     int writeUnsaved();  // one transaction; SQLITE_DONE when it committed
     void countCommit(Clock::time_point started);
+    bool deferring() const;
+    Clock::time_point wakeAt() const;
     void startWalWriteback();
+    bool checkpointWanted(bool now) const;
     void checkpoint();
+    void limitWalFile();
     void failed(const std::string& reason);
     void recovered();
     std::string describeError(int code) const;
