@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/notice_board.h"
+#include "app/saving.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
 #include "app/window_app.h"
@@ -26,6 +27,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+// A store left open at exit: still reachable, so leak checkers do not count it.
+gd::SaveStore* g_leftOpen = nullptr;
 
 constexpr int kExitFailed = 1;  // the game could not run (or a script's expectation failed)
 constexpr int kExitUsage = 2;   // a bad command line or script
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
     gd::AdsService ads(engine.mainLoop(), std::move(provider));
     engine.setStore(store.get());
     engine.setAds(&ads);
-    engine.onSceneLoaded = [&] { store->flush(); };
+    gd::saveOnSceneLoads(engine, *store);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
 
@@ -198,7 +201,11 @@ int main(int argc, char** argv) {
         std::cerr << "garage-drive: " << e.what() << "\n";
         code = kExitFailed;
     }
-    store->flush();
+    const bool saved = gd::saveBeforeExit(*store, std::cerr);
     notices.watch(*store, engine.time().unscaledTime);
+    // A disk that is not answering holds the store's writer, and closing the store would wait
+    // with it: the process's end takes the store instead, and the next run reads what reached
+    // the disk. A failing disk answers, so that store closes as usual.
+    if (!saved && store->saving()) g_leftOpen = store.release();
     return code;
 }

@@ -86,7 +86,11 @@ void SaveStore::batch(const std::function<void()>& fn) {
 
 void SaveStore::flush() { m_backend->flush(); }
 
+bool SaveStore::flushFor(std::chrono::milliseconds limit) { return m_backend->flushFor(limit); }
+
 void SaveStore::commitNow() { m_backend->commitNow(); }
+
+std::vector<std::string> SaveStore::unsavedKeys() const { return m_backend->unsavedKeys(); }
 
 bool SaveStore::saving() const { return m_backend->saving(); }
 

@@ -242,6 +242,8 @@ void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group)
     // The node's old group goes out with `group`, here, on the thread that allocated it.
     node->writes.swap(group);
     node->handedOver = Clock::now();
+    node->number = ++m_handedOver;
+    for (const auto& write : node->writes) m_lastWrittenIn.insert_or_assign(write.first, node->number);
     node->next = m_inbox.load(std::memory_order_relaxed);
     while (!m_inbox.compare_exchange_weak(node->next, node, std::memory_order_seq_cst,
                                           std::memory_order_relaxed)) {
@@ -262,6 +264,39 @@ void SqliteBackend::flush() {
     const std::uint64_t ticket = ++m_flushRequested;
     m_wake.notify_one();
     m_flushed.wait(lock, [&] { return m_flushDone >= ticket; });
+}
+
+bool SqliteBackend::flushFor(std::chrono::milliseconds limit) {
+    // A run that may not write hands nothing over, so nothing is waiting.
+    if (m_access != SaveAccess::ReadWrite) return true;
+    const std::uint64_t wanted = m_handedOver;
+    bool answered = false;
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t ticket = ++m_flushRequested;
+        m_wake.notify_one();
+        answered = m_flushed.wait_for(lock, limit, [&] { return m_flushDone >= ticket; });
+    }
+    const bool landed = m_landed.load(std::memory_order_acquire) >= wanted;
+    // A flush that ran but did not land met failing writes, which tell the player themselves.
+    if (!answered && !landed) noticeDelay();
+    return landed;
+}
+
+std::vector<std::string> SqliteBackend::unsavedKeys() const {
+    const std::uint64_t landed = m_landed.load(std::memory_order_acquire);
+    std::vector<std::string> keys;
+    for (const auto& [key, group] : m_lastWrittenIn)
+        if (group > landed) keys.push_back(key);
+    return keys;
+}
+
+// Once per stall: told again only after the disk has answered (a commit landed) since.
+void SqliteBackend::noticeDelay() {
+    const std::uint64_t commits = commitsDone();
+    if (m_delayToldAt == commits) return;
+    m_delayToldAt = commits;
+    notice("Saving is delayed: the disk is not answering.");
 }
 
 void SqliteBackend::commitNow() {
@@ -302,6 +337,7 @@ void SqliteBackend::drainInbox() {
     }
     for (const Node* n = oldest; n; n = n->next) {
         if (m_unsaved.empty()) m_oldestUnsaved = n->handedOver;
+        m_drained = n->number;
         // Copied, not moved: the node's strings are freed by the main thread when it reuses it.
         for (const auto& [key, value] : n->writes) m_unsaved.insert_or_assign(key, value);
     }
@@ -326,11 +362,14 @@ void SqliteBackend::run() {
 
         // While failing, new writes just pile up (merged) until the next retry, so a broken disk
         // is not hammered at the game's write rate.
+        bool landed = false;
         if (m_failing) {
-            if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
+            if (stop || flushWanted || Clock::now() >= m_retryAt) landed = commitUnsaved();
         } else if (!m_unsaved.empty() && (stop || flushWanted || !deferring())) {
-            commitUnsaved();
+            landed = commitUnsaved();
         }
+        // Everything drained is in the file now (or was already, when there was nothing to do).
+        if (landed) m_landed.store(m_drained, std::memory_order_release);
         if (!m_failing && checkpointWanted(stop || flushWanted)) checkpoint();
 
         if (flushWanted) {

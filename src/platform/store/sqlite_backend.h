@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -82,8 +83,13 @@ class SqliteBackend final : public StoreBackend {
     void write(std::vector<std::pair<std::string, StoreValue>> group) override;
     /// Commits everything queued and checkpoints it into the file (retrying at once if failing).
     void flush() override;
+    /// `flush`, given up after `limit`. When the disk has not answered by then, the player is
+    /// told saving is delayed, once until it answers again.
+    bool flushFor(std::chrono::milliseconds limit) override;
     /// Has the writer commit everything queued, deferred writes too, without waiting for it.
     void commitNow() override;
+    /// The keys written whose latest value no commit has carried yet (main thread).
+    std::vector<std::string> unsavedKeys() const override;
     /// False from the first failed write until one succeeds again.
     bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
     /// The player-facing notices raised since the last call.
@@ -109,6 +115,7 @@ class SqliteBackend final : public StoreBackend {
     struct Node {
         Group writes;
         Clock::time_point handedOver;
+        std::uint64_t number = 0;  // groups are numbered from 1 in the order they are handed over
         Node* next = nullptr;
     };
     enum class OpenStatus { Ok, Damaged, InUse, Failed };
@@ -145,6 +152,7 @@ class SqliteBackend final : public StoreBackend {
     void recovered();
     std::string describeError(int code) const;
     void notice(std::string text);
+    void noticeDelay();
     void sleep();
     void run();
 
@@ -160,6 +168,13 @@ class SqliteBackend final : public StoreBackend {
     std::atomic<Node*> m_recycled{nullptr};
     std::atomic<bool> m_writerAsleep{false};
     Node* m_spare = nullptr;  // main thread only
+    // Main thread only: the last group handed over, the group each key was last written in, and
+    // the commit count when the player was last told the disk is not answering.
+    std::uint64_t m_handedOver = 0;
+    std::map<std::string, std::uint64_t> m_lastWrittenIn;
+    std::optional<std::uint64_t> m_delayToldAt;
+    // The last group a commit has carried to disk, published by the writer.
+    std::atomic<std::uint64_t> m_landed{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -185,6 +200,7 @@ class SqliteBackend final : public StoreBackend {
     SqliteStmt m_commit;
     SqliteStmt m_rollback;
     std::map<std::string, StoreValue> m_unsaved;
+    std::uint64_t m_drained = 0;  // the last group merged into m_unsaved
     Clock::time_point m_oldestUnsaved{};
     bool m_failing = false;
     Clock::time_point m_retryAt{};
