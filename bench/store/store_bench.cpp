@@ -35,9 +35,11 @@ void printCalls(const char* what, const std::vector<double>& us) {
                 static_cast<long>(over));
 }
 
-void printMs(const char* what, const std::vector<double>& ms) {
-    std::printf("  %-26s n=%zu  p50 %.3f ms  p99 %.3f ms  p99.9 %.3f ms  max %.3f ms\n", what, ms.size(),
-                quantile(ms, 0.5), quantile(ms, 0.99), quantile(ms, 0.999), quantile(ms, 1.0));
+// The writer keeps its timings as histograms: quantiles within about 2 %, the max exact.
+void printMs(const char* what, const gd::LatencyHistogram& ms) {
+    std::printf("  %-26s n=%llu  p50 %.3f ms  p99 %.3f ms  p99.9 %.3f ms  max %.3f ms\n", what,
+                static_cast<unsigned long long>(ms.count()), ms.quantile(0.5), ms.quantile(0.99),
+                ms.quantile(0.999), ms.max());
 }
 
 void printWriter(const gd::SqliteStats& s) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/notice_board.h"
+#include "app/saving.h"
 #include "app/script_file.h"
 #include "app/script_runner.h"
 #include "app/window_app.h"
@@ -16,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/os/message_box.h"
 #include "platform/store/save_store.h"
+#include "platform/store/sqlite_backend.h"
 #include "scenes/game_scenes.h"
 
 #ifndef GD_VERSION
@@ -25,6 +27,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+// A store left open at exit: still reachable, so leak checkers do not count it.
+gd::SaveStore* g_leftOpen = nullptr;
 
 constexpr int kExitFailed = 1;  // the game could not run (or a script's expectation failed)
 constexpr int kExitUsage = 2;   // a bad command line or script
@@ -130,8 +134,9 @@ std::unique_ptr<gd::SaveStore> openSave(const Options& opt, gd::NoticeBoard& not
         leaveWith = kExitUsage;
         return nullptr;
     }
-    const auto choice = opt.saveFile.empty() ? gd::SavePathChoice::Default : gd::SavePathChoice::Player;
-    auto store = gd::SaveStore::openFile(path, choice);
+    auto options = gd::gameSaveOptions();
+    options.chosenByPlayer = !opt.saveFile.empty();
+    auto store = gd::SaveStore::openFile(path, options);
     if (store->access() == gd::SaveAccess::Refused) {
         // A mistyped path is a bad command line: the run does not start on a throw-away save.
         for (const auto& notice : store->takeNotices())
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
     gd::AdsService ads(engine.mainLoop(), std::move(provider));
     engine.setStore(store.get());
     engine.setAds(&ads);
-    engine.onSceneLoaded = [&] { store->flush(); };
+    gd::saveOnSceneLoads(engine, *store);
     gd::registerGameTypes(engine);
     gd::registerGameScenes(engine);
 
@@ -219,7 +224,11 @@ int main(int argc, char** argv) {
         std::cerr << "garage-drive: " << e.what() << "\n";
         code = kExitFailed;
     }
-    store->flush();
+    const bool saved = gd::saveBeforeExit(*store, std::cerr);
     notices.watch(*store, engine.time().unscaledTime);
+    // A disk that is not answering holds the store's writer, and closing the store would wait
+    // with it: the process's end takes the store instead, and the next run reads what reached
+    // the disk. A failing disk answers, so that store closes as usual.
+    if (!saved && store->saving()) g_leftOpen = store.release();
     return code;
 }

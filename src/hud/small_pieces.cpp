@@ -20,7 +20,6 @@ namespace gd {
 
 namespace {
 
-constexpr const char* kDistanceKey = "distance";
 constexpr const char* kFrameTimeKey = "frametime";
 constexpr double kTrackingDelay = 0.3;
 // The map's ground lies at -40: the car counts while it drives on it, not while lifted off.

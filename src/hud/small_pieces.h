@@ -12,6 +12,9 @@
 
 namespace gd {
 
+/// The save key of the odometer's total, in world units; written at every counted step.
+inline constexpr const char* kDistanceKey = "distance";
+
 /// The odometer: adds up the distance the player's car covers on the ground, over every run of
 /// the game, and shows it in kilometres (300 world units to one).
 class Distancetravelled final : public ComponentT<Distancetravelled> {

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
 
@@ -180,10 +181,14 @@ void MinimapMarkers::describe(TypeBuilder<MinimapMarkers>& t) { t.field("radius"
 
 // --- pause ---
 
-void PauseScript::Paused() { time().timeScale = 0.0; }
+// A paused game may be left in the background and killed there: what waits to be saved goes now.
+void PauseScript::Paused() {
+    time().timeScale = 0.0;
+    store().commitNow();
+}
 
 void PauseScript::PausedMenu() {
-    time().timeScale = 0.0;
+    Paused();
     setShown(Interact, false);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_types.h"
+#include "platform/store/sqlite_backend.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/tab_pages.h"
 #include "platform/ui/widgets.h"
@@ -179,6 +180,17 @@ void registerGameTypes(Engine& engine) {
 void registerGameScenes(Engine& engine) {
     engine.scenes().add(0, "CarSelection", buildGarageScene);
     engine.scenes().add(1, "Gameplay", buildGameplayScene);
+}
+
+SqliteOptions gameSaveOptions() {
+    SqliteOptions options;
+    // The odometer writes its total at every physics step: a commit each time wrote about
+    // 250 KB/s to the phone's flash. Its commits wait up to 5 s for company instead, so a
+    // killed game may lose the last 5 s of distance; anything else the player does, a pause,
+    // a scene change and leaving the game commit it at once.
+    options.deferrableKeys = {kDistanceKey};
+    options.deferral = std::chrono::seconds(5);
+    return options;
 }
 
 }  // namespace gd

@@ -177,7 +177,8 @@ TEST(SaveOnAFullDisk, TheGameTellsThePlayerAndLosesNothingSavedBefore) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "setup.gd") << "set Cash int 12345\nset locked3 int 1\n";
-    // A scene load waits for the save's writes, so the failed one is known by the next frame.
+    // The write fails as soon as it is handed over; the scene load after it gives the writer a
+    // frame more, so the failure is known by the next frame.
     std::ofstream(dir / "full.gd") << "frames 1\n"
                                       "expect Cash int 12345\n"
                                       "call Cash Add500\n"

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "hud/dashboard_display.h"
 #include "hud/views.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/store/save_store.h"
 #include "support/drive_harness.h"
 
 using namespace gd;
 using gd::test::Drive;
+using gd::test::Game;
 
 namespace {
 using Type = DashboardDisplay::DisplayType;
@@ -20,6 +25,21 @@ DashboardDisplay& display(Drive& d) {
 }
 
 GameObject& player(Drive& d) { return *d.g.scene().findWithTag("Player"); }
+
+// Keeps nothing; counts the times the game asks for what waits to be committed now.
+class CommitCounter final : public StoreBackend {
+  public:
+    explicit CommitCounter(std::shared_ptr<int> asked) : m_asked(std::move(asked)) {}
+    std::map<std::string, StoreValue> load() override { return {}; }
+    void write(std::vector<std::pair<std::string, StoreValue>>) override {}
+    void flush() override {}
+    void commitNow() override { ++*m_asked; }
+    bool saving() const override { return true; }
+    std::vector<std::string> takeNotices() override { return {}; }
+
+  private:
+    std::shared_ptr<int> m_asked;
+};
 }  // namespace
 
 // Entering while driving stops the car where it is; leaving lets physics move it again and
@@ -125,4 +145,33 @@ TEST(PauseScript, KeysToggleTheMenuAndFocusLossOnlyOpensIt) {
                          "expect-scene CarSelection\nexpect-field Time timeScale == 1\n"),
               0)
         << d.g.err.str();
+}
+
+// A paused game may be sent to the background and killed there, so every way of pausing has the
+// save commit at once what it was letting wait (the odometer's latest steps).
+TEST(PauseScript, EveryWayOfPausingCommitsTheSaveAtOnce) {
+    auto asked = std::make_shared<int>(0);
+    Game g(std::make_unique<SaveStore>(std::make_unique<CommitCounter>(asked)));
+    g.store->SetInt("carsel", 1);
+    g.open(1);
+    auto& pause = *g.scene().first<PauseScript>();
+    auto tap = [&](const char* action) {
+        g.engine.input().pressedThisFrame.emplace_back(action);
+        g.frames(1);
+        g.engine.input().pressedThisFrame.clear();
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the pause key", [&] { tap("pause"); }},
+        {"the window losing the focus", [&] { tap("focuslost"); }},
+        {"Paused", [&] { pause.Paused(); }},
+        {"PausedMenu", [&] { pause.PausedMenu(); }},
+    };
+    for (const auto& [name, way] : ways) {
+        pause.CloseMenu();
+        g.frames(1);
+        const int before = *asked;
+        way();
+        EXPECT_EQ(g.engine.time().timeScale, 0.0) << name;
+        EXPECT_EQ(*asked, before + 1) << name;
+    }
 }

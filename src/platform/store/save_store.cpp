@@ -46,6 +46,10 @@ SaveStore::~SaveStore() { m_backend->flush(); }
 std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, SavePathChoice choice) {
     SqliteOptions options;
     options.chosenByPlayer = choice == SavePathChoice::Player;
+    return openFile(path, options);
+}
+
+std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, const SqliteOptions& options) {
     return std::make_unique<SaveStore>(std::make_unique<SqliteBackend>(path, options));
 }
 
@@ -88,6 +92,12 @@ void SaveStore::batch(const std::function<void()>& fn) {
 }
 
 void SaveStore::flush() { m_backend->flush(); }
+
+bool SaveStore::flushFor(std::chrono::milliseconds limit) { return m_backend->flushFor(limit); }
+
+void SaveStore::commitNow() { m_backend->commitNow(); }
+
+std::vector<std::string> SaveStore::unsavedKeys() const { return m_backend->unsavedKeys(); }
 
 bool SaveStore::saving() const { return m_backend->saving(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace gd {
+
+struct SqliteOptions;
 
 /// One saved value: a 32-bit int, a 32-bit float or text.
 using StoreValue = std::variant<std::int32_t, float, std::string>;
@@ -38,6 +41,18 @@ class StoreBackend {
     virtual void write(std::vector<std::pair<std::string, StoreValue>> group) = 0;
     /// Blocks until every group handed over so far is on disk (or has failed).
     virtual void flush() = 0;
+    /// Like `flush`, but waits at most `limit`: true when every group handed over before the call
+    /// is on disk. A backend with no disk of its own to wait on just flushes.
+    virtual bool flushFor(std::chrono::milliseconds limit) {
+        static_cast<void>(limit);
+        flush();
+        return true;
+    }
+    /// Asks for every group handed over so far to go to disk now, without waiting for it
+    /// (a backend that writes as it is handed groups has nothing to do).
+    virtual void commitNow() {}
+    /// The keys whose latest value handed over is not on disk yet: what leaving now would lose.
+    virtual std::vector<std::string> unsavedKeys() const { return {}; }
     /// False while writes are failing (disk full, read-only); they are retried meanwhile.
     virtual bool saving() const = 0;
     /// Messages for the player raised since the last call (a save moved aside, saving stopped).
@@ -66,6 +81,8 @@ class SaveStore {
     /// instead (access `Refused`); a damaged save is still moved aside.
     static std::unique_ptr<SaveStore> openFile(const std::string& path,
                                                SavePathChoice choice = SavePathChoice::Default);
+    /// The same, with the writer's timings and the keys whose writes may wait.
+    static std::unique_ptr<SaveStore> openFile(const std::string& path, const SqliteOptions& options);
     /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`; empty when
     /// there is no home to put it in.
     static std::string defaultPath();
@@ -87,6 +104,14 @@ class SaveStore {
     void batch(const std::function<void()>& fn);
     /// Waits until everything written so far is on disk (scene loads and exit call it).
     void flush();
+    /// Waits at most `limit` for everything written so far to reach the disk; false if it has
+    /// not (the disk is not answering, or writes are failing). The store raises a notice when
+    /// the disk has kept it waiting, once per stall.
+    bool flushFor(std::chrono::milliseconds limit);
+    /// Has everything written so far go to disk now, without waiting (the game pausing).
+    void commitNow();
+    /// The keys whose latest value is not on disk yet.
+    std::vector<std::string> unsavedKeys() const;
     /// False while writes are failing (retried meanwhile) or for a whole run that may not write.
     bool saving() const;
     /// Player-facing messages raised since the last call.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -32,7 +33,6 @@ constexpr int kSaveVersion = 1;
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
-constexpr std::size_t kMaxSamples = 1'000'000;
 
 // Results of our own beside SQLite's codes (above their range, so no SQLite check matches them).
 constexpr int kNewerSave = 0x10000;  // made by a newer game: only read it
@@ -340,6 +340,8 @@ void SqliteBackend::write(std::vector<std::pair<std::string, StoreValue>> group)
     // The node's old group goes out with `group`, here, on the thread that allocated it.
     node->writes.swap(group);
     node->handedOver = Clock::now();
+    node->number = ++m_handedOver;
+    for (const auto& write : node->writes) m_lastWrittenIn.insert_or_assign(write.first, node->number);
     node->next = m_inbox.load(std::memory_order_relaxed);
     while (!m_inbox.compare_exchange_weak(node->next, node, std::memory_order_seq_cst,
                                           std::memory_order_relaxed)) {
@@ -360,6 +362,48 @@ void SqliteBackend::flush() {
     const std::uint64_t ticket = ++m_flushRequested;
     m_wake.notify_one();
     m_flushed.wait(lock, [&] { return m_flushDone >= ticket; });
+}
+
+bool SqliteBackend::flushFor(std::chrono::milliseconds limit) {
+    // A run that may not write hands nothing over, so nothing is waiting.
+    if (m_access != SaveAccess::ReadWrite) return true;
+    const std::uint64_t wanted = m_handedOver;
+    bool answered = false;
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t ticket = ++m_flushRequested;
+        m_wake.notify_one();
+        answered = m_flushed.wait_for(lock, limit, [&] { return m_flushDone >= ticket; });
+    }
+    const bool landed = m_landed.load(std::memory_order_acquire) >= wanted;
+    // A flush that ran but did not land met failing writes, which tell the player themselves.
+    if (!answered && !landed) noticeDelay();
+    return landed;
+}
+
+std::vector<std::string> SqliteBackend::unsavedKeys() const {
+    const std::uint64_t landed = m_landed.load(std::memory_order_acquire);
+    std::vector<std::string> keys;
+    for (const auto& [key, group] : m_lastWrittenIn)
+        if (group > landed) keys.push_back(key);
+    return keys;
+}
+
+// Once per stall: told again only after the disk has answered (a commit landed) since.
+void SqliteBackend::noticeDelay() {
+    const std::uint64_t commits = commitsDone();
+    if (m_delayToldAt == commits) return;
+    m_delayToldAt = commits;
+    notice("Saving is delayed: the disk is not answering.");
+}
+
+void SqliteBackend::commitNow() {
+    if (m_access != SaveAccess::ReadWrite) return;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_flushRequested;
+    }
+    m_wake.notify_one();
 }
 
 std::vector<std::string> SqliteBackend::takeNotices() {
@@ -391,6 +435,7 @@ void SqliteBackend::drainInbox() {
     }
     for (const Node* n = oldest; n; n = n->next) {
         if (m_unsaved.empty()) m_oldestUnsaved = n->handedOver;
+        m_drained = n->number;
         // Copied, not moved: the node's strings are freed by the main thread when it reuses it.
         for (const auto& [key, value] : n->writes) m_unsaved.insert_or_assign(key, value);
     }
@@ -415,17 +460,16 @@ void SqliteBackend::run() {
 
         // While failing, new writes just pile up (merged) until the next retry, so a broken disk
         // is not hammered at the game's write rate.
+        bool landed = false;
         if (m_failing) {
-            if (stop || flushWanted || Clock::now() >= m_retryAt) commitUnsaved();
-        } else if (!m_unsaved.empty() || stop || flushWanted) {
+            if (stop || flushWanted || Clock::now() >= m_retryAt) landed = commitUnsaved();
+        } else if (stop || flushWanted || (!m_unsaved.empty() && !deferring())) {
             // With nothing to commit, a flush or the close still finds a save deleted meanwhile.
-            commitUnsaved();
+            landed = commitUnsaved();
         }
-        if (!m_failing && m_checkpointDue &&
-            (stop || flushWanted || m_walPages >= m_options.walPagesCheckpoint ||
-             Clock::now() - m_lastCommit >= m_options.idleCheckpoint)) {
-            checkpoint();
-        }
+        // Everything drained is in the file now (or was already, when there was nothing to do).
+        if (landed) m_landed.store(m_drained, std::memory_order_release);
+        if (!m_failing && checkpointWanted(stop || flushWanted)) checkpoint();
 
         if (flushWanted) {
             std::lock_guard lock(m_mutex);
@@ -455,8 +499,8 @@ void SqliteBackend::sleep() {
     }
     m_writerAsleep.store(true, std::memory_order_seq_cst);
     auto ready = [&] { return called() || m_kick || m_inbox.load(std::memory_order_seq_cst) != nullptr; };
-    if (m_checkpointDue) {
-        m_wake.wait_until(lock, m_lastCommit + m_options.idleCheckpoint, ready);
+    if (const Clock::time_point until = wakeAt(); until != Clock::time_point::max()) {
+        m_wake.wait_until(lock, until, ready);
     } else {
         m_wake.wait(lock, ready);
     }
@@ -557,6 +601,7 @@ SqliteBackend::OpenStatus SqliteBackend::startWriting(bool ours, std::string& re
         return OpenStatus::Unwritable;
     }
     if (rc != SQLITE_OK) return openFailure(rc, reason);
+    limitWalFile();
     // The hook replaces auto-checkpointing: checkpoints run only where run() decides.
     sqlite3_wal_hook(m_db.get(), &SqliteBackend::walHook, this);
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -810,11 +855,21 @@ int SqliteBackend::writeUnsaved() {
 void SqliteBackend::countCommit(Clock::time_point started) {
     std::lock_guard lock(m_statsMutex);
     ++m_stats.commits;
-    // Capped so a long session cannot grow these without bound.
-    if (m_stats.commitMs.size() < kMaxSamples) {
-        m_stats.commitMs.push_back(msSince(started));
-        m_stats.exposureMs.push_back(msSince(m_oldestUnsaved));
-    }
+    m_stats.commitMs.add(msSince(started));
+    m_stats.exposureMs.add(msSince(m_oldestUnsaved));
+}
+
+bool SqliteBackend::deferring() const {
+    if (Clock::now() >= m_oldestUnsaved + m_options.deferral) return false;
+    return std::all_of(m_unsaved.begin(), m_unsaved.end(),
+                       [&](const auto& entry) { return m_options.deferrableKeys.count(entry.first) != 0; });
+}
+
+// When the writer has work of its own: a deferral running out, or the quiet-time checkpoint.
+SqliteBackend::Clock::time_point SqliteBackend::wakeAt() const {
+    if (!m_unsaved.empty()) return m_oldestUnsaved + m_options.deferral;
+    if (m_checkpointDue) return m_lastCommit + m_options.idleCheckpoint;
+    return Clock::time_point::max();
 }
 
 void SqliteBackend::startWalWriteback() {
@@ -828,6 +883,16 @@ void SqliteBackend::startWalWriteback() {
 #endif
 }
 
+// Quiet time counts only with nothing waiting: while a deferred write waits, writes are still
+// coming, and a checkpoint after each of its commits wrote 3.6 KB/s on a steady drive instead of
+// 1 KB/s (each rewrites the save's page and starts the WAL over, dirtying its first pages again).
+// The WAL's size limit checkpoints such steady writing instead.
+bool SqliteBackend::checkpointWanted(bool now) const {
+    if (!m_checkpointDue) return false;
+    if (now || m_walPages >= m_options.walPagesCheckpoint) return true;
+    return m_unsaved.empty() && Clock::now() - m_lastCommit >= m_options.idleCheckpoint;
+}
+
 void SqliteBackend::checkpoint() {
     const auto started = Clock::now();
     int logPages = 0;
@@ -839,7 +904,7 @@ void SqliteBackend::checkpoint() {
     if (rc == SQLITE_OK && donePages >= logPages) m_walPages = m_walPagesFlushing = 0;
     std::lock_guard lock(m_statsMutex);
     ++m_stats.checkpoints;
-    if (m_stats.checkpointMs.size() < kMaxSamples) m_stats.checkpointMs.push_back(msSince(started));
+    m_stats.checkpointMs.add(msSince(started));
 }
 
 void SqliteBackend::failed(const std::string& reason) {
@@ -890,6 +955,17 @@ std::string SqliteBackend::describeError(int code) const {
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+// Without a limit the WAL file keeps the largest size a burst of writes gave it for the rest of
+// the session; with one, SQLite cuts it back whenever a checkpoint lets the log start over.
+void SqliteBackend::limitWalFile() {
+    std::string pageSize;
+    if (queryText(m_db.get(), "PRAGMA page_size", pageSize) != SQLITE_OK) return;
+    constexpr long long kFrameHeader = 24;
+    const long long bytes = std::min<long long>(m_options.walPagesCheckpoint, 1 << 20) *
+                            (std::atoll(pageSize.c_str()) + kFrameHeader);
+    exec(m_db.get(), ("PRAGMA journal_size_limit=" + std::to_string(bytes)).c_str());
+}
 
 int SqliteBackend::walHook(void* self, sqlite3*, const char*, int pages) {
     static_cast<SqliteBackend*>(self)->m_walPages = pages;

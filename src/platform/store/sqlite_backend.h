@@ -10,10 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/store/latency_histogram.h"
 #include "platform/store/save_store.h"
 
 struct sqlite3;
@@ -34,29 +36,36 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 /// A prepared statement, finalized exactly once.
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-/// How the save file is opened and written; the defaults suit the game.
+/// Timings of the writer thread. The defaults suit any save; which keys may wait is the game's
+/// to say (the platform does not know its keys).
 struct SqliteOptions {
     /// The player named the file: one that is not a save is refused as found, never moved aside.
     bool chosenByPlayer = false;
     /// Wait between attempts while writes fail (a flush retries at once).
     std::chrono::milliseconds retryInterval{1000};
-    /// Quiet time after the last commit before the WAL is checkpointed.
+    /// Quiet time after the last commit, with nothing waiting, before the WAL is checkpointed.
     std::chrono::milliseconds idleCheckpoint{250};
-    /// WAL size (pages) at which a checkpoint runs even while writes keep coming.
-    int walPagesCheckpoint = 1000;
+    /// WAL size (pages) at which a checkpoint runs even while writes keep coming; the WAL file
+    /// is also cut back to about this size after a checkpoint lets it start over.
+    int walPagesCheckpoint = 128;
     /// Least time between two commits while writes keep coming; they are merged meanwhile.
     std::chrono::microseconds commitGap{1000};
+    /// Keys written so often that a commit of their own each time would wear the disk: a commit
+    /// that would carry only these waits until `deferral` has passed since the first of them.
+    /// Any other write, a flush, `commitNow` and closing take them along at once.
+    std::set<std::string> deferrableKeys;
+    std::chrono::milliseconds deferral{0};
 };
 
 /// What the writer thread has done so far (benchmarks read it after a flush).
 struct SqliteStats {
-    std::uint64_t commits = 0;         ///< transactions committed
-    std::uint64_t checkpoints = 0;     ///< checkpoints run
-    std::vector<double> commitMs;      ///< how long each commit took
-    std::vector<double> checkpointMs;  ///< how long each checkpoint took
+    std::uint64_t commits = 0;      ///< transactions committed
+    std::uint64_t checkpoints = 0;  ///< checkpoints run
+    LatencyHistogram commitMs;      ///< how long each commit took
+    LatencyHistogram checkpointMs;  ///< how long each checkpoint took
     /// For each commit: time from the oldest write it carried being handed over to the commit
     /// returning, i.e. how long a write stayed exposed to a process kill.
-    std::vector<double> exposureMs;
+    LatencyHistogram exposureMs;
 };
 
 /// Saves into one SQLite file in WAL mode. `write` only queues; a writer thread commits each
@@ -77,6 +86,13 @@ class SqliteBackend final : public StoreBackend {
     void write(std::vector<std::pair<std::string, StoreValue>> group) override;
     /// Commits everything queued and checkpoints it into the file (retrying at once if failing).
     void flush() override;
+    /// `flush`, given up after `limit`. When the disk has not answered by then, the player is
+    /// told saving is delayed, once until it answers again.
+    bool flushFor(std::chrono::milliseconds limit) override;
+    /// Has the writer commit everything queued, deferred writes too, without waiting for it.
+    void commitNow() override;
+    /// The keys written whose latest value no commit has carried yet (main thread).
+    std::vector<std::string> unsavedKeys() const override;
     /// False from the first failed write until one succeeds again.
     bool saving() const override { return m_saving.load(std::memory_order_relaxed); }
     /// The player-facing notices raised since the last call.
@@ -90,7 +106,8 @@ class SqliteBackend final : public StoreBackend {
     /// published only once its commit has returned, when a process kill can no longer take it
     /// back. The writer drains, then commits everything drained, one cycle after another: so a
     /// write handed over before this returned C is in commit C + 2 at the latest (commit C + 1
-    /// may have drained just before the hand-over; the drain after it cannot have missed it).
+    /// may have drained just before the hand-over; the drain after it cannot have missed it),
+    /// unless it holds only deferrable keys.
     /// The kill tests judge durability by this rather than by a clock, which measures the load.
     std::uint64_t commitsDone() const { return m_commitsDone.load(std::memory_order_seq_cst); }
 
@@ -101,6 +118,7 @@ class SqliteBackend final : public StoreBackend {
     struct Node {
         Group writes;
         Clock::time_point handedOver;
+        std::uint64_t number = 0;  // groups are numbered from 1 in the order they are handed over
         Node* next = nullptr;
     };
     /// A file as the system knows it; all zero for none.
@@ -141,13 +159,18 @@ class SqliteBackend final : public StoreBackend {
     bool commitUnsaved();
     int writeUnsaved();  // one transaction; SQLITE_DONE when it committed
     void countCommit(Clock::time_point started);
+    bool deferring() const;
+    Clock::time_point wakeAt() const;
     void startWalWriteback();
+    bool checkpointWanted(bool now) const;
     void checkpoint();
+    void limitWalFile();
     void failed(const std::string& reason);
     void recovered();
     bool isDiskFull(int code) const;
     std::string describeError(int code) const;
     void notice(std::string text);
+    void noticeDelay();
     void sleep();
     void run();
 
@@ -163,6 +186,13 @@ class SqliteBackend final : public StoreBackend {
     std::atomic<Node*> m_recycled{nullptr};
     std::atomic<bool> m_writerAsleep{false};
     Node* m_spare = nullptr;  // main thread only
+    // Main thread only: the last group handed over, the group each key was last written in, and
+    // the commit count when the player was last told the disk is not answering.
+    std::uint64_t m_handedOver = 0;
+    std::map<std::string, std::uint64_t> m_lastWrittenIn;
+    std::optional<std::uint64_t> m_delayToldAt;
+    // The last group a commit has carried to disk, published by the writer.
+    std::atomic<std::uint64_t> m_landed{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -188,6 +218,7 @@ class SqliteBackend final : public StoreBackend {
     SqliteStmt m_commit;
     SqliteStmt m_rollback;
     std::map<std::string, StoreValue> m_unsaved;
+    std::uint64_t m_drained = 0;  // the last group merged into m_unsaved
     Clock::time_point m_oldestUnsaved{};
     bool m_failing = false;
     Clock::time_point m_retryAt{};

@@ -26,6 +26,7 @@ using gd::testing_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
 
 namespace gd {
 // Readable failures instead of byte dumps.
@@ -39,6 +40,7 @@ namespace {
 
 constexpr const char* kFullNotice = "Progress is not being saved: the disk is full.";
 constexpr const char* kAgainNotice = "Progress is being saved again.";
+constexpr const char* kDelayNotice = "Saving is delayed: the disk is not answering.";
 
 // Retries come quickly; flushes, which retry at once, are what the tests wait on.
 std::unique_ptr<SaveStore> openStore(const std::string& path) {
@@ -411,6 +413,65 @@ TEST(StalledDisk, TheGameHandsWritesOverWithoutWaitingAndTheyAllLandOnRelease) {
     auto store = openStore(path);
     EXPECT_EQ(store->GetInt("Cash"), 12845 + (kLaps - 1) / 100 * 100);
     for (int i = 0; i < kLaps; ++i) ASSERT_EQ(store->GetInt("Lap" + std::to_string(i), -1), i) << i;
+}
+
+// What a scene load does: it waits a frame at most, and the game goes on whether the save landed
+// or not. Only a stall is a delay; the player hears of it once, however many loads meet it.
+TEST(StalledDisk, AFlushWithALimitGivesUpTellsThePlayerOncePerStallAndKnowsWhatWaits) {
+    TempDir dir;
+    FailingVfs disk;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = openStore(path);
+        saveProgress(*store);
+        // Generous: a healthy disk lands well within it.
+        EXPECT_TRUE(store->flushFor(30s));
+        EXPECT_THAT(store->unsavedKeys(), ElementsAre());
+
+        disk.stall();
+        store->SetInt("Cash", 12845);
+        EXPECT_TRUE(disk.waitUntilStalled(30s)) << "the writer never reached the disk";
+        store->SetInt("Laps", 3);
+        for (int load = 0; load < 3; ++load) EXPECT_FALSE(store->flushFor(10ms)) << "load " << load;
+        EXPECT_THAT(store->takeNotices(), ElementsAre(kDelayNotice));
+        EXPECT_TRUE(store->saving()) << "a slow disk is not a failing one";
+        EXPECT_THAT(store->unsavedKeys(), UnorderedElementsAre("Cash", "Laps"));
+
+        disk.release();
+        EXPECT_TRUE(store->flushFor(30s));
+        EXPECT_THAT(store->unsavedKeys(), ElementsAre());
+        EXPECT_THAT(store->takeNotices(), ElementsAre()) << "the disk answering is no news";
+
+        // The disk answered in between, so this is a stall of its own.
+        disk.stall();
+        store->SetInt("Cash", 13345);
+        EXPECT_TRUE(disk.waitUntilStalled(30s));
+        EXPECT_FALSE(store->flushFor(10ms));
+        EXPECT_THAT(store->takeNotices(), ElementsAre(kDelayNotice));
+        EXPECT_THAT(store->unsavedKeys(), ElementsAre("Cash"));
+        disk.release();
+    }
+    expectProgress(path);
+    auto store = openStore(path);
+    EXPECT_EQ(store->GetInt("Cash"), 13345);
+    EXPECT_EQ(store->GetInt("Laps"), 3);
+}
+
+// A full disk answers: the flush comes back at once with nothing landed, and the notice the
+// player gets is the one about failing writes, not a delay.
+TEST(FullDuringPlay, AFlushWithALimitSaysNotLandedWithoutADelayNotice) {
+    TempDir dir;
+    FailingVfs disk;
+    auto store = openStore(dir.file("save.db"));
+    saveProgress(*store);
+    disk.fill();
+    store->SetInt("Cash", 12845);
+    EXPECT_FALSE(store->flushFor(30s));
+    EXPECT_THAT(store->takeNotices(), ElementsAre(kFullNotice));
+    EXPECT_THAT(store->unsavedKeys(), ElementsAre("Cash"));
+    disk.heal();
+    EXPECT_TRUE(store->flushFor(30s));
+    EXPECT_THAT(store->unsavedKeys(), ElementsAre());
 }
 
 }  // namespace
