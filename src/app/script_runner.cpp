@@ -464,6 +464,14 @@ void runLoadScene(Call& c) {
     c.frames(1);
 }
 
+// The game waits for its save at most a frame; a script that checks what the save did waits for
+// the writer itself, so a loaded machine cannot make it look before the writer has tried.
+void runSaveWait(Call& c) {
+    c.engine().store().flush();
+    if (NoticeBoard* notices = c.runner().notices)
+        notices->watch(c.engine().store(), c.engine().time().unscaledTime);
+}
+
 void runPrint(Call& c) {
     const double v = c.readField(c.w[1], c.w[2]);
     c.out() << c.w[1] << "." << c.w[2] << " = " << formatNumber(v) << '\n';
@@ -593,6 +601,7 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"expect-log", "expect-log \"LINE\"", 1, 1, runExpectLog},
     {"expect-notice", "expect-notice \"TEXT\"", 1, 1, runExpectNotice},
     {"load-scene", "load-scene N", 1, 1, runLoadScene},
+    {"save-wait", "save-wait", 0, 0, runSaveWait},
     {"print", "print TYPE FIELD", 2, 2, runPrint},
     {"teleport", "teleport NAME X Y Z [YAW] | teleport NAME OBJECT [BACK]", 2, 5, runTeleport},
     {"push", "push NAME KMH", 2, 2, runPush},

@@ -177,12 +177,13 @@ TEST(SaveOnAFullDisk, TheGameTellsThePlayerAndLosesNothingSavedBefore) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "setup.gd") << "set Cash int 12345\nset locked3 int 1\n";
-    // The write fails as soon as it is handed over; the scene load after it gives the writer a
-    // frame more, so the failure is known by the next frame.
+    // The scene load waits for the save only a frame; the script then waits for the writer, so
+    // the notice is checked after the write has failed however loaded the machine is.
     std::ofstream(dir / "full.gd") << "frames 1\n"
                                       "expect Cash int 12345\n"
                                       "call Cash Add500\n"
                                       "load-scene 0\n"
+                                      "save-wait\n"
                                       "frames 1\n"
                                       "expect-notice \"Progress is not being saved: the disk is full.\"\n";
     std::ofstream(dir / "check.gd") << "expect Cash int 12345\nexpect locked3 int 1\n";
