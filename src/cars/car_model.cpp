@@ -16,7 +16,7 @@ using namespace meshes;
 
 namespace {
 
-constexpr glm::vec4 kWhite(1.0f);
+constexpr glm::vec4 kNoTint(1.0f);
 constexpr float kTyreWidth = 0.24f;
 constexpr float kArchClearance = 0.04f;  // gap between the tyre's tread and its arch, m
 constexpr float kPanelGap = 0.006f;      // how far lines, lamps and handles stand proud of a panel, m
@@ -216,14 +216,14 @@ void addLowerBody(CarModel& m, const Outline& o) {
         const float w = o.width(f);
         lower.push_back(roundedSection(o.z(f), o.bottom(f), o.shoulder(f), w, w * 0.96f, kCorner));
     }
-    addLoft(*m.body, lower, kWhite);
+    addLoft(*m.body, lower, kNoTint);
     if (o.d.cladding) {  // a band just outside the body's lower edge, following the arches
         std::vector<Ring> band;
         for (float f : bodyStations(o)) {
             const float w = o.width(f) + 0.012f, b = o.bottom(f) - 0.005f;
             band.push_back(roundedSection(o.z(f), b, b + kCladding, w, w, 0.04f, 1));
         }
-        addLoft(*m.trim, band, kWhite, false, false);
+        addLoft(*m.trim, band, kNoTint, false, false);
     }
     const float inner = o.s.width - 2.0f * kTyreWidth - 0.04f, r = o.archRadius();
     for (float axle : {o.s.frontAxle, o.s.rearAxle}) {
@@ -261,7 +261,7 @@ void addGlasshouse(CarModel& m, const Outline& o, float pillarAt) {
         house.push_back(roundedSection(o.z(f), s.belt - 0.03f, t, 2.0f * glassX(s, s.belt - 0.03f),
                                        2.0f * glassX(s, t), 0.1f));
     }
-    addLoft(*m.glass, house, kWhite);
+    addLoft(*m.glass, house, kNoTint);
     const float t = smoothThrough(roofLine, pillarAt) - 0.06f, zc = o.z(pillarAt), half = 0.045f;
     for (float side : {-1.0f, 1.0f}) {
         const float xb = side * (glassX(s, s.belt) + kPanelGap), xt = side * (glassX(s, t) + kPanelGap);
@@ -284,7 +284,7 @@ void addRoof(CarModel& m, const Outline& o, BodyStyle style) {
         const float t = smoothThrough(roofLine, f) + 0.012f - edge;
         roof.push_back(roundedSection(o.z(f), t - 0.05f + edge, t, roofW + 0.02f, roofW - 0.04f, 0.04f));
     }
-    addLoft(*m.body, roof, kWhite);
+    addLoft(*m.body, roof, kNoTint);
 
     if (s.spoiler) {
         const bool roofWing = style == BodyStyle::Estate;
@@ -305,7 +305,7 @@ void addLens(Mesh& mesh, glm::vec2 size, float slant, const glm::vec3& centre, f
     Ring front = back;
     for (glm::vec3& p : back) p += centre - glm::vec3(0, 0, facing * 0.02f);
     for (glm::vec3& p : front) p += centre + glm::vec3(0, 0, facing * 0.015f);
-    addLoft(mesh, {back, front}, kWhite);
+    addLoft(mesh, {back, front}, kNoTint);
 }
 
 // A shallow rounded panel on the face or tail (grille, intake, diffuser), facing +Z or -Z.
@@ -315,7 +315,7 @@ void addPanel(Mesh& mesh, glm::vec2 size, const glm::vec3& centre, float facing)
                             size.x, size.x * 0.96f, std::min(0.04f, size.y * 0.4f), 2);
     Ring b = a;
     for (glm::vec3& p : b) p.z = centre.z + facing * depth;
-    addLoft(mesh, {a, b}, kWhite);
+    addLoft(mesh, {a, b}, kNoTint);
 }
 
 // The face: slanted headlamps with dark bezels, the grille with bright slats, the lower intake.
@@ -392,7 +392,7 @@ void addSides(CarModel& m, const Outline& o, const std::array<float, 3>& doorLin
             for (glm::vec3& p : r) p.x += xm;
             housing.push_back(r);
         }
-        addLoft(*m.body, housing, kWhite);
+        addLoft(*m.body, housing, kNoTint);
         addBox(*m.trim, {0.08f, 0.03f, 0.05f},
                {side * (o.flankX(s.screen, s.belt) + 0.03f), s.belt + 0.04f, zm});
     }
@@ -416,7 +416,7 @@ void addWheels(CarModel& m, const Outline& o) {
         }
         tyre.push_back(ring);
     }
-    addLoft(*m.tyre, tyre, kWhite, false, false);
+    addLoft(*m.tyre, tyre, kNoTint, false, false);
     addAnnulusX(*m.tyre, glm::vec3(0.0f), 0.0f, r * 0.66f, 8, 0.0f);
 
     constexpr int kLipSegments = 12;

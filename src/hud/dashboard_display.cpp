@@ -12,7 +12,6 @@ namespace gd {
 
 namespace {
 
-constexpr float kMilesPerKm = 0.62f;
 constexpr float kHotEngine = 100.0f;   // °C
 constexpr float kFuelLow = 10.0f;      // litres
 constexpr float kRpmRedZone = 500.0f;  // below the limit

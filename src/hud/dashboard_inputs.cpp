@@ -14,7 +14,6 @@ namespace gd {
 namespace {
 
 constexpr float kRpmPerDegree = 28.0f;
-constexpr float kMilesPerKm = 0.62f;
 constexpr float kGaugeSweep = 270.0f;
 constexpr float kTurboFull = 30.0f;
 constexpr float kNosFull = 100.0f;

@@ -15,6 +15,9 @@ namespace gd {
 /// only as wide as itself, not a dial-sized square, is what keeps the dashboard's pixels cheap.)
 constexpr float kNeedleRestDegrees = 135.0f;
 
+/// Miles per kilometre, for the gauges and texts that show MPH.
+constexpr float kMilesPerKm = 0.62f;
+
 /// Copies the player's car's state every frame into plain values for the dashboard's texts, turns
 /// the gauge needles and sets the fuel bar. Every scene reference is optional.
 class DashboardInputs final : public ComponentT<DashboardInputs> {

@@ -20,7 +20,7 @@ namespace gd {
 
 namespace {
 
-constexpr const char* kPatientIconTag = "PatientIcon";
+constexpr const char* kPatientIconObjectTag = "PatientIcon";
 
 bool shown(const ObjectRef& r) {
     const GameObject* o = r.get();
@@ -174,7 +174,7 @@ void MinimapMarkers::lateUpdate() {
     for (const Mark& m : places)
         if (GameObject* icon = m.icon.get()) place(*icon, m.place.get());
     // A patient may wait kilometres away: the rim shows which way to drive.
-    if (GameObject* icon = patient.get()) place(*icon, scene().findWithTag(kPatientIconTag), true);
+    if (GameObject* icon = patient.get()) place(*icon, scene().findWithTag(kPatientIconObjectTag), true);
 }
 
 void MinimapMarkers::describe(TypeBuilder<MinimapMarkers>& t) { t.field("radius", &MinimapMarkers::radius); }

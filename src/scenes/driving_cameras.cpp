@@ -34,7 +34,7 @@ struct CameraSite {
     int pole;
     bool SpeedCams::*flag;
 };
-constexpr CameraSite kSites[] = {
+constexpr CameraSite kCameraSites[] = {
     {"SpeedCam80", 1, &SpeedCams::speedcam_80},
     {"SpeedCam140", 2, &SpeedCams::speedcam_140},
     {"SpeedCam200", 3, &SpeedCams::speedcam_200},
@@ -72,7 +72,7 @@ void addSpeedCameras(Scene& scene, GameObject& hud) {
     addWallet(scene, hud);
     GameObject& cashText = notice(scene, hud, "Cashtext", "", kPaid);
     GameObject& tooSlow = notice(scene, hud, "TooSlowText", "TOO SLOW", ui::kWarning);
-    for (const CameraSite& site : kSites) {
+    for (const CameraSite& site : kCameraSites) {
         const GameObject* pole = scene.find("SpeedCamPole" + std::to_string(site.pole));
         if (!pole) continue;
         // Across the road at the pole, facing the way the straight is driven (the map's +Z).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace gd {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Every dial's scale starts at the lower left, 135 degrees before the top, and runs clockwise:
 // a needle turned by its value in degrees then points at that value on the scale.
 constexpr float kScaleStart = -kNeedleRestDegrees;
@@ -50,7 +50,7 @@ struct Scale {
 
 // Degrees clockwise from the scale's start, 0..360.
 float scaleAngle(glm::vec2 p) {
-    const float fromTop = std::atan2(p.x, p.y) * 180.0f / kPi;
+    const float fromTop = std::atan2(p.x, p.y) * 180.0f / std::numbers::pi_v<float>;
     return std::fmod(fromTop - kScaleStart + 720.0f, 360.0f);
 }
 
@@ -67,7 +67,7 @@ std::shared_ptr<Texture> dialFace(const Scale& s) {
         if (s.redFrom >= 0.0f && a >= s.redFrom && r > 0.84f && r < 0.9f) return {0.9f, 0.1f, 0.08f, 1.0f};
         // The nearest mark, measured along the arc so marks keep their width at every radius.
         const float k = std::round(a / minorStep);
-        const float off = std::fabs(a - k * minorStep) * kPi / 180.0f * r;
+        const float off = std::fabs(a - k * minorStep) * std::numbers::pi_v<float> / 180.0f * r;
         const bool major = static_cast<int>(k) % (s.minors + 1) == 0;
         if (major && r > 0.76f && r < 0.9f && off < 0.018f) return glm::vec4(1.0f);
         if (!major && r > 0.83f && r < 0.9f && off < 0.009f) return {0.8f, 0.82f, 0.86f, 1.0f};
@@ -144,7 +144,7 @@ GameObject& dial(Scene& scene, GameObject& parent, const std::string& name, cons
     GameObject& d = picture(scene, parent, name, place, face);
     const float radius = place.size.x * 0.32f;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const float a = (kScaleStart + step * static_cast<float>(i)) * kPi / 180.0f;
+        const float a = (kScaleStart + step * static_cast<float>(i)) * std::numbers::pi_v<float> / 180.0f;
         ui::label(scene, d, "Mark" + numbers[i],
                   {{0.5f, 0.5f}, radius * glm::vec2(std::sin(a), std::cos(a)), {60, 34}}, numbers[i],
                   place.size.x * 0.082f);

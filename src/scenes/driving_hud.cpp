@@ -14,9 +14,9 @@ namespace gd {
 
 namespace {
 
-constexpr glm::vec2 kPanelSize{1000.0f, 760.0f};
-constexpr float kTabsY = -125.0f;
-constexpr glm::vec2 kTabSize{210.0f, 66.0f};
+constexpr glm::vec2 kOptionsPanelSize{1000.0f, 760.0f};
+constexpr float kOptionsTabsY = -125.0f;
+constexpr glm::vec2 kOptionsTabSize{210.0f, 66.0f};
 constexpr float kFirstRowY = -230.0f;  // below the title and the tabs
 constexpr float kRowPitch = 110.0f;
 constexpr glm::vec2 kRowSize{900.0f, 90.0f};
@@ -78,14 +78,15 @@ void addControlsList(Scene& scene, GameObject& page) {
 
 void addOptionsPanel(Scene& scene) {
     GameObject& menus = ui::canvas(scene, "OptionsCanvas", 6);
-    GameObject& options = ui::panel(scene, menus, "OptionsPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize});
-    ui::label(scene, options, "Title", {{0.5f, 1}, {0, -50}, {kPanelSize.x - 60, 70}}, "OPTIONS", 52,
+    GameObject& options = ui::panel(scene, menus, "OptionsPanel", {{0.5f, 0.5f}, {0, 0}, kOptionsPanelSize});
+    ui::label(scene, options, "Title", {{0.5f, 1}, {0, -50}, {kOptionsPanelSize.x - 60, 70}}, "OPTIONS", 52,
               TextAlign::Center, ui::kAccent);
     auto& pages = options.addComponent<TabPages>();
     for (std::size_t i = 0; i < kPages.size(); ++i) {
-        const float x = (static_cast<float>(i) - 1.5f) * (kTabSize.x + 16.0f);
-        GameObject& tab = ui::button(scene, options, std::string(kPages[i].name) + "Tab",
-                                     {{0.5f, 1}, {x, kTabsY}, kTabSize}, kPages[i].tab, ui::kButtonOnPanel);
+        const float x = (static_cast<float>(i) - 1.5f) * (kOptionsTabSize.x + 16.0f);
+        GameObject& tab =
+            ui::button(scene, options, std::string(kPages[i].name) + "Tab",
+                       {{0.5f, 1}, {x, kOptionsTabsY}, kOptionsTabSize}, kPages[i].tab, ui::kButtonOnPanel);
         ui::buttonOf(tab).bind(pages, "ShowPage" + std::to_string(i + 1));
         pages.tabs.emplace_back(tab);
         pages.pages.emplace_back(ui::layer(scene, options, kPages[i].name));

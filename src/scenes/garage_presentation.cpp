@@ -25,7 +25,7 @@ constexpr glm::vec3 kSignBoard{2.6f, 0.9f, 0.08f};
 // The LINKS control sits in the right column between the free-cash advert and the arrow, clear
 // of the garage's other controls at every window shape.
 constexpr ui::Place kLinksButtonPlace{{1, 1}, {-150, -290}, {240, 80}};
-constexpr glm::vec2 kPanelSize{560.0f, 600.0f};
+constexpr glm::vec2 kLinksPanelSize{560.0f, 600.0f};
 // Opaque: the sign and the car behind would otherwise show through the captions.
 constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.12f, 0.97f};
 constexpr glm::vec2 kLinkButtonSize{460.0f, 80.0f};
@@ -87,7 +87,8 @@ void addLinksMenu(Scene& scene) {
     auto& links = scene.createObject("OpenLinks").addComponent<OpenLinks>();
     auto& menu = scene.createObject("LinksMenu").addComponent<LinksMenu>();
 
-    GameObject& panel = ui::panel(scene, hud, "LinksPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize}, kPanelColor);
+    GameObject& panel =
+        ui::panel(scene, hud, "LinksPanel", {{0.5f, 0.5f}, {0, 0}, kLinksPanelSize}, kPanelColor);
     ui::label(scene, panel, "Title", {{0.5f, 1}, {0, -60}, {400, 60}}, "LINKS", 44, TextAlign::Center,
               ui::kAccent);
     GameObject& close =

@@ -19,7 +19,7 @@ namespace gd {
 
 namespace {
 
-std::string n(const std::string& stem, int k) { return stem + std::to_string(k); }
+std::string numbered(const std::string& stem, int k) { return stem + std::to_string(k); }
 
 // Both panels are laid out from their top edge down, centred across.
 ui::Place below(float x, float y, glm::vec2 size) { return {{0.5f, 1}, {x, y}, size}; }
@@ -73,7 +73,7 @@ void addCategory(Scene& scene, GameObject& panel, ColorChanger& shop, int c) {
 // The conversion control, and in its place once converted the panel that switches police mode.
 void addPoliceControls(Scene& scene, GameObject& panel, ColorChanger& shop) {
     const int k = shop.slot;
-    GameObject& make = ui::button(scene, panel, n("MakePoliceCar", k) + "But",
+    GameObject& make = ui::button(scene, panel, numbered("MakePoliceCar", k) + "But",
                                   below(0, kPoliceY, kPoliceSize), "MAKE POLICE CAR", ui::kButtonOnPanel);
     ui::buttonOf(make).bind(shop, "MakePoliceCar");
     GameObject& police =
@@ -92,8 +92,8 @@ void addPoliceControls(Scene& scene, GameObject& panel, ColorChanger& shop) {
     // The panel's own refresher: the shop refreshes the first one shown, which is this slot's
     // while its tuning panel is open.
     auto& check = panel.addComponent<CheckPolice>();
-    check.Car1Police = n("Car", k) + "Police";
-    check.Car1PoliceActive = n("Car", k) + "PoliceActive";
+    check.Car1Police = numbered("Car", k) + "Police";
+    check.Car1PoliceActive = numbered("Car", k) + "PoliceActive";
     check.PolicePanel = ObjectRef(police);
     check.PoliceON = ObjectRef(on);
     check.PoliceOFF = ObjectRef(off);
@@ -173,12 +173,12 @@ GameObject& paintjobPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
         const bool none = j == kNoPaintjob;
         const ui::Place at = cell(j - 1, 3, kTile, 145, -100, 150);
         // Each tile shows its own picture: the player sees what they are choosing.
-        GameObject& b = swatch(scene, p, none ? "NoPaintjob" : n("Paintjob", j), at, {1, 1, 1, 1}, "");
+        GameObject& b = swatch(scene, p, none ? "NoPaintjob" : numbered("Paintjob", j), at, {1, 1, 1, 1}, "");
         if (!none) b.getComponent<Image>()->texture = shop.Paintjob[static_cast<std::size_t>(j)];
         // The name sits under the tile, where no picture fights with it.
         ui::label(scene, b, "Name", {{0.5f, 0}, {0, -20}, {kTile.x + 10, 30}},
                   kNames[static_cast<std::size_t>(j - 1)], 22);
-        ui::buttonOf(b).bind(shop, none ? "SetNOPaintjob" : n("SetPaintjob", j));
+        ui::buttonOf(b).bind(shop, none ? "SetNOPaintjob" : numbered("SetPaintjob", j));
     }
     return p;
 }
@@ -199,10 +199,10 @@ GameObject& ledPage(Scene& scene, GameObject& pages, ColorChanger& shop) {
     for (int j = 1; j <= kLedSets + 1; ++j) {
         const bool none = j > kLedSets;
         GameObject& b =
-            swatch(scene, p, none ? "NoLed" : n("Led", j), cell(j - 1, 3, {130, 110}, 145, -115, 150),
-                   none ? ui::kButtonOnPanel : ledColor(j), none ? "NONE" : n("LED ", j), 28);
+            swatch(scene, p, none ? "NoLed" : numbered("Led", j), cell(j - 1, 3, {130, 110}, 145, -115, 150),
+                   none ? ui::kButtonOnPanel : ledColor(j), none ? "NONE" : numbered("LED ", j), 28);
         // Every slot's shop names its LED operations as slot 1's.
-        ui::buttonOf(b).bind(shop, none ? "SetNOLED" : n("SetCar1Led", j));
+        ui::buttonOf(b).bind(shop, none ? "SetNOLED" : numbered("SetCar1Led", j));
     }
     return p;
 }
@@ -213,30 +213,30 @@ void hornPage(Scene& scene, GameObject& hornPages, TabPages& turner, ColorChange
     static constexpr std::array<const char*, kHorns> kSounds = {"HIGH", "CLASSIC", "TRUCK", "MUSICAL",
                                                                 "BEEP-BEEP"};
     const std::string k = std::to_string(shop.slot);
-    GameObject& p = ui::group(scene, hornPages, n("HornPage", h), below(0, -210, {440, 300}));
-    ui::label(scene, p, "HornName", below(0, -40, {300, 50}), n("HORN ", h), 40);
+    GameObject& p = ui::group(scene, hornPages, numbered("HornPage", h), below(0, -210, {440, 300}));
+    ui::label(scene, p, "HornName", below(0, -40, {300, 50}), numbered("HORN ", h), 40);
     ui::label(scene, p, "HornSound", below(0, -90, {300, 40}), kSounds[static_cast<std::size_t>(h - 1)], 28,
               TextAlign::Center, ui::kAccent);
-    GameObject& marker = ui::label(scene, p, n("Horn", h) + "Selected", below(0, -150, {300, 44}), "SELECTED",
-                                   30, TextAlign::Center, {0.3f, 0.95f, 0.4f, 1});
+    GameObject& marker = ui::label(scene, p, numbered("Horn", h) + "Selected", below(0, -150, {300, 44}),
+                                   "SELECTED", 30, TextAlign::Center, {0.3f, 0.95f, 0.4f, 1});
     marker.hide();
     const bool free = h == 1;
-    GameObject& choose = ui::button(scene, p, free ? "ChooseHorn1Button" : n("BuyHorn", h) + "Button",
+    GameObject& choose = ui::button(scene, p, free ? "ChooseHorn1Button" : numbered("BuyHorn", h) + "Button",
                                     below(0, -225, {220, 76}), free ? "FREE" : "200$", ui::kAccent);
     ui::buttonOf(choose).bind(shop, "SetCar" + k + "Horn" + std::to_string(h));
     if (h > 1) {
-        GameObject& back = ui::button(scene, p, n("BackHorn", h - 1), {{0, 0.5f}, {50, 0}, {80, 120}}, "<",
-                                      ui::kButtonOnPanel);
-        ui::buttonOf(back).bind(turner, n("ShowPage", h - 1)).bind(shop, n("BackHorn", h - 1));
+        GameObject& back = ui::button(scene, p, numbered("BackHorn", h - 1), {{0, 0.5f}, {50, 0}, {80, 120}},
+                                      "<", ui::kButtonOnPanel);
+        ui::buttonOf(back).bind(turner, numbered("ShowPage", h - 1)).bind(shop, numbered("BackHorn", h - 1));
     }
     if (h < kHorns) {
-        GameObject& next = ui::button(scene, p, n("NextHorn", h + 1), {{1, 0.5f}, {-50, 0}, {80, 120}}, ">",
-                                      ui::kButtonOnPanel);
-        ui::buttonOf(next).bind(turner, n("ShowPage", h + 1)).bind(shop, n("NextHorn", h + 1));
+        GameObject& next = ui::button(scene, p, numbered("NextHorn", h + 1), {{1, 0.5f}, {-50, 0}, {80, 120}},
+                                      ">", ui::kButtonOnPanel);
+        ui::buttonOf(next).bind(turner, numbered("ShowPage", h + 1)).bind(shop, numbered("NextHorn", h + 1));
     }
     // The preview the page steps play: a flat sound, the shop is not a place in the world. It
     // hangs beside the pages, so it sounds while the page it belongs to is being turned to.
-    GameObject& preview = scene.createObject(n("Horn", h), &hornPages);
+    GameObject& preview = scene.createObject(numbered("Horn", h), &hornPages);
     auto& source = preview.addComponent<AudioSource>();
     source.playOnAwake = false;
     const auto i = static_cast<std::size_t>(h);
@@ -264,7 +264,7 @@ void addPaintTabs(Scene& scene, GameObject& panel, TabPages& pages) {
                                  : (static_cast<float>(i) - 5.0f) * kTabPitch;
         GameObject& pageTab = tab(scene, panel, std::string("PaintTab") + kTabs[i],
                                   below(x, firstRow ? -140.0f : -195.0f, kPaintTabSize), kTabs[i]);
-        ui::buttonOf(pageTab).bind(pages, n("ShowPage", static_cast<int>(i) + 1));
+        ui::buttonOf(pageTab).bind(pages, numbered("ShowPage", static_cast<int>(i) + 1));
         pages.tabs.emplace_back(pageTab);
     }
 }

@@ -27,22 +27,22 @@ constexpr float kIconHeight = 3.4f;  // the floating cross above the patient
 // The job point's and the drop-off marker's pads and the volumes above them.
 constexpr float kPadSize = 8.0f;
 constexpr glm::vec3 kPointVolume{9.0f, 5.0f, 9.0f};
-constexpr float kSignHeight = 3.0f;
+constexpr float kJobSignHeight = 3.0f;
 constexpr float kSignText = 0.9f;
 constexpr glm::vec4 kJobBlue{0.12f, 0.38f, 0.85f, 1.0f};
 constexpr glm::vec4 kDropRed{0.85f, 0.12f, 0.12f, 1.0f};
-constexpr glm::vec4 kWhite{0.97f, 0.97f, 0.97f, 1.0f};
+constexpr glm::vec4 kOffWhite{0.97f, 0.97f, 0.97f, 1.0f};
 
 // The job panels on the world canvas, narrow enough to leave the stopped notice and the cruise
 // buttons beside them uncovered, and the pick-up / drop-off slot on the Interact layer.
-constexpr glm::vec2 kPanelSize{760.0f, 640.0f};
+constexpr glm::vec2 kJobsPanelSize{760.0f, 640.0f};
 constexpr glm::vec2 kJobButtonSize{680.0f, 88.0f};
 constexpr float kFirstJobY = -150.0f;  // from the panel's top
 constexpr float kJobStep = 100.0f;
 constexpr float kJobCaptionFont = 34.0f;
 constexpr ui::Place kInteractSlot{{0.0f, 0.5f}, {480.0f, 160.0f}, {380.0f, 110.0f}};
 constexpr float kInteractFont = 34.0f;
-constexpr glm::vec2 kMapIconSize{34.0f, 34.0f};
+constexpr glm::vec2 kJobIconSize{34.0f, 34.0f};
 
 // Where a job's patient waits: a point on the road's centre line, the way the road is driven
 // there (yaw), the verge (+1 right of that way, -1 left) and the panel's caption. The straight
@@ -54,7 +54,7 @@ struct JobSite {
     float side;
     const char* caption;
 };
-constexpr JobSite kSites[Pickjob::kJobs] = {
+constexpr JobSite kJobSites[Pickjob::kJobs] = {
     {{0, 0, -700}, 0, 1, "1   THE STRAIGHT   0.4 km"},
     {{0, 0, -350}, 0, -1, "2   THE STRAIGHT   0.7 km"},
     {{0, 0, 150}, 0, 1, "3   THE STRAIGHT   1.2 km"},
@@ -113,7 +113,7 @@ BoxCollider& addVolume(GameObject& o, const glm::vec3& size, const glm::vec3& ce
 GameObject& jobTemplate(Scene& scene, int n, float groundY, const std::shared_ptr<Mesh>& figure,
                         const std::shared_ptr<Mesh>& cross, const std::shared_ptr<Material>& look,
                         const std::shared_ptr<Material>& crossLook) {
-    const JobSite& site = kSites[n - 1];
+    const JobSite& site = kJobSites[n - 1];
     GameObject& t = scene.createTemplate("Mission" + std::to_string(n) + "Obj");
     t.setLocalEulerDegrees({0, site.yaw, 0});
     t.setPosition({site.road.x, groundY, site.road.z});
@@ -142,31 +142,31 @@ GameObject& bayPoint(Scene& scene, const char* name, const GameObject& anchor, c
     o.setPosition(anchor.position());
     auto pad = std::make_shared<Mesh>();
     meshes::addBox(*pad, {kPadSize, 0.04f, kPadSize}, {0, 0.07f, 0}, colour);
-    meshes::addBox(*pad, {kPadSize * 0.18f, 0.02f, kPadSize * 0.7f}, {0, 0.1f, 0}, kWhite);
-    meshes::addBox(*pad, {kPadSize * 0.7f, 0.02f, kPadSize * 0.18f}, {0, 0.1f, 0}, kWhite);
+    meshes::addBox(*pad, {kPadSize * 0.18f, 0.02f, kPadSize * 0.7f}, {0, 0.1f, 0}, kOffWhite);
+    meshes::addBox(*pad, {kPadSize * 0.7f, 0.02f, kPadSize * 0.18f}, {0, 0.1f, 0}, kOffWhite);
     addMesh(scene, o, "Pad", pad, meshes::material(std::string(name) + "Pad", {1, 1, 1, 1}, 0.2f));
     // The board stands at the pad's back edge; turned a quarter, its face looks at the road.
     GameObject& board = scene.createObject("Sign", &o);
     board.setLocalPosition({-kPadSize / 2, 0, 0});
     board.setLocalEulerDegrees({0, -90, 0});
     auto post = std::make_shared<Mesh>();
-    meshes::addCylinderY(*post, {0, 0, 0.1f}, 0.1f, kSignHeight, 8, {0.6f, 0.62f, 0.65f, 1});
-    meshes::addBox(*post, {4.2f, 1.2f, 0.12f}, {0, kSignHeight + 0.5f, 0.1f}, colour);
+    meshes::addCylinderY(*post, {0, 0, 0.1f}, 0.1f, kJobSignHeight, 8, {0.6f, 0.62f, 0.65f, 1});
+    meshes::addBox(*post, {4.2f, 1.2f, 0.12f}, {0, kJobSignHeight + 0.5f, 0.1f}, colour);
     addMesh(scene, board, "Board", post, meshes::material(std::string(name) + "Sign", {1, 1, 1, 1}, 0.3f));
     GameObject& words = scene.createObject("Words", &board);
-    words.setLocalPosition({0, kSignHeight + 0.5f, -0.02f});
+    words.setLocalPosition({0, kJobSignHeight + 0.5f, -0.02f});
     auto& text = words.addComponent<TextMesh>();
     text.text = sign;
-    text.color = kWhite;
+    text.color = kOffWhite;
     text.characterSize = kSignText;
     addVolume(o, kPointVolume, {0, kPointVolume.y / 2, 0});
     return o;
 }
 
 GameObject& jobsPanel(Scene& scene, GameObject& canvas, int panel, Pickjob& jobs) {
-    GameObject& p =
-        ui::panel(scene, canvas, "MissionsPanel" + std::to_string(panel), {{0.5f, 0.5f}, {0, 0}, kPanelSize});
-    ui::label(scene, p, "Title", {{0.5f, 1}, {0, -55}, {kPanelSize.x - 60, 70}}, "AMBULANCE JOBS", 50,
+    GameObject& p = ui::panel(scene, canvas, "MissionsPanel" + std::to_string(panel),
+                              {{0.5f, 0.5f}, {0, 0}, kJobsPanelSize});
+    ui::label(scene, p, "Title", {{0.5f, 1}, {0, -55}, {kJobsPanelSize.x - 60, 70}}, "AMBULANCE JOBS", 50,
               TextAlign::Center, ui::kAccent);
     for (int i = 0; i < kJobsPerPanel; ++i) {
         const int n = (panel - 1) * kJobsPerPanel + i + 1;
@@ -174,7 +174,7 @@ GameObject& jobsPanel(Scene& scene, GameObject& canvas, int panel, Pickjob& jobs
             ui::button(scene, p, "Job" + std::to_string(n),
                        {{0.5f, 1}, {0, kFirstJobY - kJobStep * static_cast<float>(i)}, kJobButtonSize}, "",
                        ui::kButtonOnPanel);
-        ui::label(scene, b, "Caption", {{0.5f, 0.5f}, {0, 0}, kJobButtonSize}, kSites[n - 1].caption,
+        ui::label(scene, b, "Caption", {{0.5f, 0.5f}, {0, 0}, kJobButtonSize}, kJobSites[n - 1].caption,
                   kJobCaptionFont);
         ui::buttonOf(b).bind(jobs, "GetMission" + std::to_string(n));
     }
@@ -221,20 +221,21 @@ void addMapIcon(Scene& scene) {
     GameObject* map = scene.find("MinimapPicture");
     auto* markers = map ? map->getComponent<MinimapMarkers>() : nullptr;
     if (!markers) return;
-    GameObject& icon = ui::panel(scene, *map, "MapPatient", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, kWhite);
-    icon.getComponent<Image>()->cornerRadius = kMapIconSize.x / 2;
+    GameObject& icon = ui::panel(scene, *map, "MapPatient", {{0.5f, 0.5f}, {0, 0}, kJobIconSize}, kOffWhite);
+    icon.getComponent<Image>()->cornerRadius = kJobIconSize.x / 2;
     icon.getComponent<Image>()->raycastTarget = false;
-    GameObject& cross = ui::label(scene, icon, "Caption", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, "+", 34,
+    GameObject& cross = ui::label(scene, icon, "Caption", {{0.5f, 0.5f}, {0, 0}, kJobIconSize}, "+", 34,
                                   TextAlign::Center, kDropRed);
     cross.getComponent<Label>()->bold = true;
     icon.hide();
     markers->patient = ObjectRef(icon);
     // The hospital, where jobs are offered and patients brought.
     if (GameObject* hospital = scene.find("Hospital")) {
-        GameObject& h = ui::panel(scene, *map, "MapHospital", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, kWhite);
+        GameObject& h =
+            ui::panel(scene, *map, "MapHospital", {{0.5f, 0.5f}, {0, 0}, kJobIconSize}, kOffWhite);
         h.getComponent<Image>()->cornerRadius = 6.0f;
         h.getComponent<Image>()->raycastTarget = false;
-        ui::label(scene, h, "Caption", {{0.5f, 0.5f}, {0, 0}, kMapIconSize}, "H", 28, TextAlign::Center,
+        ui::label(scene, h, "Caption", {{0.5f, 0.5f}, {0, 0}, kJobIconSize}, "H", 28, TextAlign::Center,
                   kDropRed)
             .getComponent<Label>()
             ->bold = true;

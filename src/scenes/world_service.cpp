@@ -29,7 +29,7 @@ namespace {
 const ui::Place kControlPlace{{0, 0.5f}, {480, 160}, {380, 110}};
 // A service point's card, centred across, between the odometer above it and the indicator row
 // below, and clear of the control at its left.
-const ui::Place kCardPlace{{0.5f, 0.5f}, {0, 60}, {560, 180}};
+const ui::Place kServiceCardPlace{{0.5f, 0.5f}, {0, 60}, {560, 180}};
 constexpr float kTitleFont = 54.0f;
 constexpr float kLineFont = 36.0f;
 constexpr glm::vec2 kMapIconSize{34.0f, 34.0f};
@@ -163,12 +163,13 @@ void addDirt(Scene& scene) {
 GameObject& servicePanel(Scene& scene, const std::string& name, const std::string& title,
                          const std::string& line) {
     GameObject& layer = ui::layer(scene, *scene.find("WorldCanvas"), name);
-    GameObject& card = ui::panel(scene, layer, "Card", kCardPlace);
+    GameObject& card = ui::panel(scene, layer, "Card", kServiceCardPlace);
     card.getComponent<Image>()->raycastTarget = false;
     card.getComponent<Image>()->cornerRadius = 20.0f;
-    ui::label(scene, card, "Title", {{0.5f, 1}, {0, -50}, {kCardPlace.size.x - 40, 70}}, title, kTitleFont,
-              TextAlign::Center, ui::kAccent);
-    ui::label(scene, card, "Line", {{0.5f, 0}, {0, 55}, {kCardPlace.size.x - 40, 60}}, line, kLineFont);
+    ui::label(scene, card, "Title", {{0.5f, 1}, {0, -50}, {kServiceCardPlace.size.x - 40, 70}}, title,
+              kTitleFont, TextAlign::Center, ui::kAccent);
+    ui::label(scene, card, "Line", {{0.5f, 0}, {0, 55}, {kServiceCardPlace.size.x - 40, 60}}, line,
+              kLineFont);
     layer.hide();
     return layer;
 }

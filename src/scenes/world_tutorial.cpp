@@ -20,8 +20,8 @@ constexpr float kCardLineStep = 105.0f;
 // Opaque, so the road behind does not show through the words.
 constexpr glm::vec4 kCardColor{0.08f, 0.09f, 0.12f, 0.97f};
 // The driving views' fields of view (the chase view's 60, the hood view's 45) lie inside.
-constexpr float kZoomMin = 30.0f;
-constexpr float kZoomMax = 75.0f;
+constexpr float kTutorialZoomMin = 30.0f;
+constexpr float kTutorialZoomMax = 75.0f;
 // A touch volume a little larger than the ball, lifted so that it clears the ground the ball
 // rests on: the ground itself must not count as a touch.
 constexpr float kBallTouchRadius = 0.75f;
@@ -58,8 +58,8 @@ void addTutorialCard(Scene& scene) {
 void addDrivingZoom(Scene& scene) {
     auto& zoom = scene.createObject("CameraZoom").addComponent<CameraZoom>();
     zoom.Cam = ObjectRef(scene.find("MainCamera"));
-    zoom.zoomOutMin = kZoomMin;
-    zoom.zoomOutMax = kZoomMax;
+    zoom.zoomOutMin = kTutorialZoomMin;
+    zoom.zoomOutMax = kTutorialZoomMax;
     zoom.vehiclecam = true;  // a drag orbits the camera round the car
     zoom.GasBut = ObjectRef(scene.find("GasBut"));
     zoom.BrakeBut = ObjectRef(scene.find("BrakeBut"));

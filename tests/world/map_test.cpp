@@ -20,7 +20,7 @@ using gd::test::Drive;
 namespace {
 
 constexpr float kY = kGroundHeight;
-constexpr int kThreeSeconds = 180;  // frames
+constexpr int kThreeSecondsOfFrames = 180;  // frames
 constexpr float kWallThickness = 1.0f;
 
 glm::quat yawed(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
@@ -30,7 +30,7 @@ void driveInto(Drive& d, const glm::vec3& from, float yaw, float kmh) {
     d.car().body()->teleport(from, yawed(yaw));
     d.g.frames(2);
     ASSERT_EQ(d.g.script("push Player " + std::to_string(kmh)), 0) << d.g.err.str();
-    d.hold("gas", kThreeSeconds);
+    d.hold("gas", kThreeSecondsOfFrames);
 }
 
 float yawAlong(const glm::vec3& way) { return glm::degrees(std::atan2(way.x, way.z)); }

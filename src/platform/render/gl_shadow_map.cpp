@@ -28,7 +28,7 @@ void main() {
 // into it (metres): a tall building beside the road.
 constexpr float kCasterReach = 60.0f;
 // Casters lower than this (metres: the road, a floor, a marking) only shadow themselves.
-constexpr float kMinCasterHeight = 0.3f;
+constexpr float kMinMappedCasterHeight = 0.3f;
 // Slope-scaled and constant depth offset of the casters, so a lit face does not shadow itself.
 constexpr float kSlopeBias = 2.0f;
 constexpr float kConstantBias = 4.0f;
@@ -40,7 +40,7 @@ bool throwsMappedShadow(const ShadowCaster& c) {
     const glm::vec3 extent = c.gpu->hi - c.gpu->lo;
     const float height = std::abs(c.model[0][1]) * extent.x + std::abs(c.model[1][1]) * extent.y +
                          std::abs(c.model[2][1]) * extent.z;
-    return height >= kMinCasterHeight;
+    return height >= kMinMappedCasterHeight;
 }
 
 ShadowFit fitShadowMap(glm::vec3 eye, glm::vec3 forward, float fovY, float aspect, float range,
