@@ -43,10 +43,8 @@ SaveStore::SaveStore(std::unique_ptr<StoreBackend> backend) : m_backend(std::mov
 
 SaveStore::~SaveStore() { m_backend->flush(); }
 
-std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, SavePathChoice choice) {
-    SqliteOptions options;
-    options.chosenByPlayer = choice == SavePathChoice::Player;
-    return openFile(path, options);
+std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path) {
+    return openFile(path, SqliteOptions{});
 }
 
 std::unique_ptr<SaveStore> SaveStore::openFile(const std::string& path, const SqliteOptions& options) {

@@ -24,12 +24,6 @@ enum class SaveAccess {
     Refused,    ///< the player named a file that is not a save: it was left as it was, nothing read
 };
 
-/// Whose choice a save file's path is.
-enum class SavePathChoice {
-    Default,  ///< the game's own place: a file there that is not a sound save is moved aside
-    Player,   ///< given by hand, so it may be any file of the player's: one that is not a save is refused
-};
-
 /// Where saved values go. The store keeps every value in memory and hands writes to the backend
 /// in atomic groups; the backend decides how and when they reach the disk.
 class StoreBackend {
@@ -79,9 +73,9 @@ class SaveStore {
     /// never written this run (see `access`). `takeNotices` says which happened. At a path of the
     /// player's choosing, a file that is not SQLite's or is another program's database is refused
     /// instead (access `Refused`); a damaged save is still moved aside.
-    static std::unique_ptr<SaveStore> openFile(const std::string& path,
-                                               SavePathChoice choice = SavePathChoice::Default);
-    /// The same, with the writer's timings and the keys whose writes may wait.
+    static std::unique_ptr<SaveStore> openFile(const std::string& path);
+    /// The same, with the writer's timings, the keys whose writes may wait and whether the player
+    /// named the file (`SqliteOptions::chosenByPlayer`).
     static std::unique_ptr<SaveStore> openFile(const std::string& path, const SqliteOptions& options);
     /// `$XDG_DATA_HOME/garage-drive/save.db`, or `~/.local/share/garage-drive/save.db`; empty when
     /// there is no home to put it in.

@@ -836,6 +836,13 @@ TEST(StoreDamage, TwoDamagedSavesInOneSecondAreBothKept) {
 
 // ---- a save file the player named -------------------------------------------------------------
 
+// The save at a path the player gave with --save-file.
+std::unique_ptr<SaveStore> openChosenByPlayer(const std::string& path) {
+    SqliteOptions options;
+    options.chosenByPlayer = true;
+    return SaveStore::openFile(path, options);
+}
+
 // Every file in `dir`, with its bytes.
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -895,7 +902,7 @@ TEST(StoreChosenPath, AFileThatIsNotASaveIsRefusedAsFoundWhileDamageIsStillKeptA
         const std::string path = dir.file(c.name);
         c.file.make(path);
         const auto before = filesIn(dir.path());
-        auto store = SaveStore::openFile(path, SavePathChoice::Player);
+        auto store = openChosenByPlayer(path);
         const auto notices = store->takeNotices();
         store->SetInt("Cash", 500);
         store->flush();
@@ -919,7 +926,7 @@ TEST(StoreChosenPath, AFileThatIsNotASaveIsRefusedAsFoundWhileDamageIsStillKeptA
             EXPECT_THAT(notices, ElementsAre());
         }
         store.reset();
-        EXPECT_EQ(SaveStore::openFile(path, SavePathChoice::Player)->GetInt("Cash"), 500);
+        EXPECT_EQ(openChosenByPlayer(path)->GetInt("Cash"), 500);
     }
 }
 
@@ -963,15 +970,15 @@ TEST(StoreForeignJournal, ADatabaseWithAnotherProgramsHotJournalIsKeptAsFoundJou
          }},
     };
     for (const Damage& file : midTransaction) {
-        for (const SavePathChoice choice : {SavePathChoice::Default, SavePathChoice::Player}) {
-            SCOPED_TRACE(file.name + (choice == SavePathChoice::Player ? ", named by the player" : ""));
+        for (const bool byPlayer : {false, true}) {
+            SCOPED_TRACE(file.name + (byPlayer ? ", named by the player" : ""));
             TempDir dir;
             const std::string path = dir.file("save.db");
             file.make(path);
             const auto before = filesIn(dir.path());
-            auto store = SaveStore::openFile(path, choice);
+            auto store = byPlayer ? openChosenByPlayer(path) : SaveStore::openFile(path);
             const auto notices = store->takeNotices();
-            if (choice == SavePathChoice::Player) {
+            if (byPlayer) {
                 EXPECT_EQ(store->access(), SaveAccess::Refused);
                 store.reset();
                 EXPECT_TRUE(filesIn(dir.path()) == before)
