@@ -99,31 +99,52 @@ void addStrip(Mesh& mesh, const std::vector<glm::vec3>& centre, const Strip& str
     }
 }
 
-namespace {
+void RoadNetwork::add(Road road) {
+    constexpr std::size_t kSpan = 16;
+    std::vector<Span> spans;
+    const std::vector<glm::vec3>& c = road.centre;
+    for (std::size_t first = 0; first + 1 < c.size(); first += kSpan) {
+        Span span{
+            first, std::min(first + kSpan, c.size() - 1), {c[first].x, c[first].z}, {c[first].x, c[first].z}};
+        for (std::size_t i = first + 1; i <= span.end; ++i) {
+            span.lo = glm::min(span.lo, glm::vec2(c[i].x, c[i].z));
+            span.hi = glm::max(span.hi, glm::vec2(c[i].x, c[i].z));
+        }
+        spans.push_back(span);
+    }
+    m_roads.push_back(std::move(road));
+    m_spans.push_back(std::move(spans));
+}
 
-RoadPoint nearestOn(const Road& road, const glm::vec3& at) {
-    RoadPoint best{at, {0, 0, 1}, std::numeric_limits<float>::max(), road.width};
+// The first nearest point of the road nearer than `within`; none keeps `within` as the distance.
+RoadPoint RoadNetwork::nearestOn(std::size_t index, const glm::vec3& at, float within) const {
+    // Rounding may put a box a hair farther than a segment inside it; the slack keeps such a span.
+    constexpr float kSlack = 1e-3f;
+    const Road& road = m_roads[index];
+    RoadPoint best{at, {0, 0, 1}, within, road.width};
     const glm::vec2 p(at.x, at.z);
-    for (std::size_t i = 0; i + 1 < road.centre.size(); ++i) {
-        const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
-        const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
-        const float len2 = glm::dot(ab, ab);
-        if (len2 < 1e-8f) continue;
-        const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
-        const float d = glm::length(p - (a2 + t * ab));
-        if (d < best.distance)
-            best = {a + t * (b - a), glm::vec3(ab.x, 0, ab.y) / std::sqrt(len2), d, road.width};
+    for (const Span& span : m_spans[index]) {
+        const glm::vec2 out = glm::max(glm::max(span.lo - p, p - span.hi), glm::vec2(0.0f));
+        if (glm::length(out) > best.distance + kSlack) continue;
+        for (std::size_t i = span.first; i < span.end; ++i) {
+            const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
+            const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
+            const float len2 = glm::dot(ab, ab);
+            if (len2 < 1e-8f) continue;
+            const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
+            const float d = glm::length(p - (a2 + t * ab));
+            if (d < best.distance)
+                best = {a + t * (b - a), glm::vec3(ab.x, 0, ab.y) / std::sqrt(len2), d, road.width};
+        }
     }
     return best;
 }
 
-}  // namespace
-
 RoadPoint RoadNetwork::nearest(const glm::vec3& at) const {
     RoadPoint best{at, {0, 0, 1}, 0.0f, 0.0f};
     float bestDistance = std::numeric_limits<float>::max();
-    for (const Road& road : m_roads)
-        if (RoadPoint p = nearestOn(road, at); p.distance < bestDistance) {
+    for (std::size_t r = 0; r < m_roads.size(); ++r)
+        if (RoadPoint p = nearestOn(r, at, bestDistance); p.distance < bestDistance) {
             best = p;
             bestDistance = p.distance;
         }
@@ -133,7 +154,12 @@ RoadPoint RoadNetwork::nearest(const glm::vec3& at) const {
 float RoadNetwork::offRoad(const glm::vec3& at) const {
     // Per road: a wide road's edge may be nearer than a narrow road's centre line.
     float best = std::numeric_limits<float>::max();
-    for (const Road& road : m_roads) best = std::min(best, nearestOn(road, at).distance - road.width * 0.5f);
+    for (std::size_t r = 0; r < m_roads.size(); ++r) {
+        const float half = m_roads[r].width * 0.5f;
+        const float within = best + half;
+        if (const RoadPoint p = nearestOn(r, at, within); p.distance < within)
+            best = std::min(best, p.distance - half);
+    }
     return best;
 }
 

@@ -68,7 +68,7 @@ struct RoadPoint {
 /// The roads of a map and where the nearest one is, seen from above.
 class RoadNetwork {
   public:
-    void add(Road road) { m_roads.push_back(std::move(road)); }
+    void add(Road road);
     const std::vector<Road>& roads() const { return m_roads; }
     /// The nearest centre-line point of any road; an empty network gives the place itself.
     RoadPoint nearest(const glm::vec3& at) const;
@@ -76,7 +76,17 @@ class RoadNetwork {
     float offRoad(const glm::vec3& at) const;
 
   private:
+    /// A run of a road's centre-line segments and the box round them, seen from above: the map
+    /// asks for the nearest road some hundred thousand times while it is built, and a box farther
+    /// than the best so far rules out all its segments at once.
+    struct Span {
+        std::size_t first = 0, end = 0;  ///< segments [first, end): segment i joins points i, i + 1
+        glm::vec2 lo{0.0f}, hi{0.0f};
+    };
+    RoadPoint nearestOn(std::size_t road, const glm::vec3& at, float within) const;
+
     std::vector<Road> m_roads;
+    std::vector<std::vector<Span>> m_spans;  ///< per road
 };
 
 /// Points every `step` metres (or closer) from `a` to `b`, `a` included and `b` not.
