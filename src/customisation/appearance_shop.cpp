@@ -20,7 +20,7 @@ constexpr float kMatte = 0.0f;
 constexpr std::int32_t kGlossyKey = 1;
 constexpr std::int32_t kMatteKey = 2;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t indexOf(int i) { return static_cast<std::size_t>(i); }
 
 bool isColor(std::int32_t v) { return v >= 1 && v <= kShopColors; }
 
@@ -36,7 +36,7 @@ void ColorChanger::SetColorCar(ShopColor c) {
     buy(
         kColorPrice, [](Cash& w) { w.ColorPay(); },
         [&] {
-            paintColor(CarMat, colors[at(n)]);
+            paintColor(CarMat, colors[indexOf(n)]);
             store().SetInt(key("CarColor"), n);
         });
 }
@@ -46,7 +46,7 @@ void ColorChanger::SetColorRims(ShopColor c) {
     buy(
         kColorPrice, [](Cash& w) { w.ColorPay(); },
         [&] {
-            paintColor(RimsMat, colors[at(n)]);
+            paintColor(RimsMat, colors[indexOf(n)]);
             store().SetInt(key("Rims", "Color"), n);
         });
 }
@@ -54,7 +54,7 @@ void ColorChanger::SetColorRims(ShopColor c) {
 void ColorChanger::SetWindows(Tint t) {
     const int n = static_cast<int>(t);
     auto apply = [&] {
-        paintColor(WindowsMat, tints[at(n)]);
+        paintColor(WindowsMat, tints[indexOf(n)]);
         store().SetInt(key("Windows"), n);
     };
     if (t == Tint::Clear)
@@ -66,8 +66,8 @@ void ColorChanger::SetWindows(Tint t) {
 
 void ColorChanger::SetPaintjob(int k) {
     if (k < 1 || k > kNoPaintjob) return;
-    paintColor(CarMat, colors[at(static_cast<int>(ShopColor::White))]);
-    if (CarMat) CarMat->setTexture("_MainTex", k == kNoPaintjob ? nullptr : Paintjob[at(k)]);
+    paintColor(CarMat, colors[indexOf(static_cast<int>(ShopColor::White))]);
+    if (CarMat) CarMat->setTexture("_MainTex", k == kNoPaintjob ? nullptr : Paintjob[indexOf(k)]);
     store().SetInt(shopNames(slot).paintjobKey, k);
 }
 
@@ -91,11 +91,11 @@ void ColorChanger::SetLed(int k) {
 }
 
 void ColorChanger::markHorn(int chosen) {
-    for (int h = 1; h <= kHorns; ++h) setShown(HornSelected[at(h)], h == chosen);
+    for (int h = 1; h <= kHorns; ++h) setShown(HornSelected[indexOf(h)], h == chosen);
 }
 
 void ColorChanger::playHorn(int k) {
-    if (GameObject* o = Horn[at(k)].get())
+    if (GameObject* o = Horn[indexOf(k)].get())
         if (auto* source = o->getComponent<AudioSource>()) source->play();
 }
 
@@ -115,39 +115,39 @@ void ColorChanger::SetHorn(int k) {
 
 void ColorChanger::NextHorn(int k) {
     if (k < 2 || k > kHorns) return;
-    setShown(HornSelected[at(k - 1)], false);
-    if (k >= 3) setShown(BuyHornButton[at(k - 1)], false);
+    setShown(HornSelected[indexOf(k - 1)], false);
+    if (k >= 3) setShown(BuyHornButton[indexOf(k - 1)], false);
     playHorn(k);
     if (store().GetInt(key("Car", "Horn")) == k)
-        setShown(HornSelected[at(k)], true);
+        setShown(HornSelected[indexOf(k)], true);
     else
-        setShown(BuyHornButton[at(k)], true);
+        setShown(BuyHornButton[indexOf(k)], true);
 }
 
 void ColorChanger::BackHorn(int k) {
     if (k < 1 || k >= kHorns) return;
-    setShown(BuyHornButton[at(k + 1)], false);
-    setShown(HornSelected[at(k + 1)], false);
+    setShown(BuyHornButton[indexOf(k + 1)], false);
+    setShown(HornSelected[indexOf(k + 1)], false);
     playHorn(k);
     if (store().GetInt(key("Car", "Horn")) == k)
-        setShown(HornSelected[at(k)], true);
+        setShown(HornSelected[indexOf(k)], true);
     else if (k >= 2)  // horn 1 is free and has no buy control
-        setShown(BuyHornButton[at(k)], true);
+        setShown(BuyHornButton[indexOf(k)], true);
 }
 
 // The paintjob follows the body colour, so a saved paintjob comes back on white even when a
 // colour was chosen over it later; a value never chosen leaves the scene's look.
 void ColorChanger::restoreAppearance() {
     SaveStore& s = store();
-    if (const std::int32_t c = s.GetInt(key("CarColor")); isColor(c)) paintColor(CarMat, colors[at(c)]);
-    if (const std::int32_t c = s.GetInt(key("Rims", "Color")); isColor(c)) paintColor(RimsMat, colors[at(c)]);
+    if (const std::int32_t c = s.GetInt(key("CarColor")); isColor(c)) paintColor(CarMat, colors[indexOf(c)]);
+    if (const std::int32_t c = s.GetInt(key("Rims", "Color")); isColor(c)) paintColor(RimsMat, colors[indexOf(c)]);
     if (const std::int32_t t = s.GetInt(key("Windows"));
         t >= static_cast<int>(Tint::Clear) && t <= static_cast<int>(Tint::Dark))
-        paintColor(WindowsMat, tints[at(t)]);
+        paintColor(WindowsMat, tints[indexOf(t)]);
     const std::int32_t p = s.GetInt(shopNames(slot).paintjobKey);
     if (p >= 1 && p <= kPaintjobs) {
-        paintColor(CarMat, colors[at(static_cast<int>(ShopColor::White))]);
-        if (CarMat) CarMat->setTexture("_MainTex", Paintjob[at(p)]);
+        paintColor(CarMat, colors[indexOf(static_cast<int>(ShopColor::White))]);
+        if (CarMat) CarMat->setTexture("_MainTex", Paintjob[indexOf(p)]);
     } else if (p == kNoPaintjob && CarMat) {
         CarMat->setTexture("_MainTex", nullptr);
     }

@@ -23,7 +23,12 @@ if(GD_SANITIZE)
 endif()
 
 if(GD_FUZZ)
-  # Coverage feedback for libFuzzer from the game code the fuzzers drive; only the fuzz targets
-  # themselves link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage feedback for libFuzzer. By default only the code the fuzzers aim at gets it (see
+  # tests/fuzz/CMakeLists.txt): instrumenting the whole game costs the test command about a ninth of
+  # its CPU time, and the rest of the game still runs under the sanitizers. A long fuzzing run turns
+  # this on to let the game's own branches guide the fuzzers too.
+  option(GD_FUZZ_WHOLE_GAME "Coverage feedback from every library, not only the fuzzed ones" OFF)
+  if(GD_FUZZ_WHOLE_GAME)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
