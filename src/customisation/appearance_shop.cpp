@@ -140,7 +140,8 @@ void ColorChanger::BackHorn(int k) {
 void ColorChanger::restoreAppearance() {
     SaveStore& s = store();
     if (const std::int32_t c = s.GetInt(key("CarColor")); isColor(c)) paintColor(CarMat, colors[indexOf(c)]);
-    if (const std::int32_t c = s.GetInt(key("Rims", "Color")); isColor(c)) paintColor(RimsMat, colors[indexOf(c)]);
+    if (const std::int32_t c = s.GetInt(key("Rims", "Color")); isColor(c))
+        paintColor(RimsMat, colors[indexOf(c)]);
     if (const std::int32_t t = s.GetInt(key("Windows"));
         t >= static_cast<int>(Tint::Clear) && t <= static_cast<int>(Tint::Dark))
         paintColor(WindowsMat, tints[indexOf(t)]);
