@@ -1,7 +1,7 @@
 #include "ads/watch_ad_vehicle2.h"
 
-#include "garage/car_select_menu.h"
 #include "platform/core/engine.h"
+#include "state/car_unlock.h"
 
 namespace gd {
 
@@ -14,7 +14,7 @@ void WatchADVehicle2::start() {
 void WatchADVehicle2::UnlockVeh2() { engine().ads().show(mySurfacingId, *this); }
 
 void WatchADVehicle2::onShowComplete(const std::string&, ShowCompletionState) {
-    if (auto* menu = scene().first<CarSelectMenu>()) menu->confirmbuyveh(2);
+    if (auto* menu = scene().first<CarUnlock>()) menu->confirmbuyveh(2);
 }
 
 void WatchADVehicle2::describe(TypeBuilder<WatchADVehicle2>& t) {

@@ -6,7 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "cars/car_slots.h"
+#include "state/car_prices.h"
+#include "state/car_slots.h"
 
 namespace gd {
 
@@ -75,8 +76,7 @@ struct CarRecord {
     const char* steering;  ///< the steering-wheel picture shown while driving
     const char* name;      ///< shown on the garage's information panel
     const char* blurb;     ///< one line under the name
-    Unlock unlock;
-    std::int32_t price;  ///< what the car costs (0 where it cannot be bought)
+    Unlock unlock;         ///< the price, where it is bought, is the wallet's: carPrice()
     CarLook look;
     DriveData drive;
     EngineVoice voice = EngineVoice::Combustion;
@@ -95,7 +95,5 @@ inline std::int32_t unlockFlagDefault(int k) {
 }
 /// Whether buying (or an advert) can unlock slot `k`.
 inline bool canBeUnlocked(int k) { return hasUnlockFlag(k) && carRecord(k).unlock != Unlock::Gift; }
-/// What slot `k` costs, 0 where it cannot be bought.
-inline std::int32_t carPrice(int k) { return isSlot(k) ? carRecord(k).price : 0; }
 
 }  // namespace gd

@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "cars/car_catalogue.h"
-#include "scenes/meshes.h"
+#include "content/meshes.h"
 
 namespace gd {
 

@@ -12,10 +12,10 @@
 
 #include <glm/glm.hpp>
 
-#include "cars/car_slots.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
 
 namespace gd {
 

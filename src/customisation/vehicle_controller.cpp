@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hud/rear_view.h"
+#include "customisation/rear_view_switches.h"
 #include "platform/core/engine.h"
 
 namespace gd {
@@ -103,11 +103,11 @@ void VehicleController::onGearChangeEnd() {
 void VehicleController::CameraMarsarier() {
     if (cammars == 1.0f) {
         cammars = 2.0f;
-        if (auto* ui = scene().first<ActiateBackCamUI>()) ui->Activateit();
-        if (auto* cam = scene().first<ActivateBackCamCAR>()) cam->ActivateIt();
+        if (auto* ui = scene().first<RearViewPicture>()) ui->Activateit();
+        if (auto* cam = scene().first<RearCamera>()) cam->ActivateIt();
     } else if (cammars == 0.0f) {
-        if (auto* ui = scene().first<ActiateBackCamUI>()) ui->Dectivateit();
-        if (auto* cam = scene().first<ActivateBackCamCAR>()) cam->DectivateIt();
+        if (auto* ui = scene().first<RearViewPicture>()) ui->Dectivateit();
+        if (auto* cam = scene().first<RearCamera>()) cam->DectivateIt();
     }
 }
 

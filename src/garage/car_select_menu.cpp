@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cars/car_catalogue.h"
-#include "garage/vehicle_camera.h"
+#include "customisation/vehicle_camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/store/save_store.h"

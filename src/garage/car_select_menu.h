@@ -3,17 +3,18 @@
 #include <array>
 #include <cstdint>
 
-#include "cars/car_slots.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
+#include "state/car_unlock.h"
 
 namespace gd {
 
 /// The garage's car browser: shows one slot's car and its controls at a time, steps between
 /// slots, unlocks bought slots and hands the chosen car over to the gameplay scene.
 /// Per-slot fields are arrays indexed by slot number (index 0 is unused).
-class CarSelectMenu final : public ComponentT<CarSelectMenu> {
+class CarSelectMenu final : public ComponentT<CarSelectMenu>, public CarUnlock {
   public:
     ObjectRef SpawnPos;
     ObjectRef GarageCam;
@@ -37,7 +38,7 @@ class CarSelectMenu final : public ComponentT<CarSelectMenu> {
     /// Shows slot k (1..12), coming from slot k+1.
     void BackVehicle(int k);
     /// Unlocks slot k (2..11 or 13) and saves its flag.
-    void confirmbuyveh(int k);
+    void confirmbuyveh(int k) override;
     /// Chooses slot k for driving and starts the hand-over.
     void PlayVeh(int k);
     /// Black screen, loading screen, then the gameplay scene.

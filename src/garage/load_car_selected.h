@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "cars/car_slots.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/types.h"
+#include "state/car_slots.h"
 
 namespace gd {
 

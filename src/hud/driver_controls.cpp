@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "cars/car_slots.h"
 #include "customisation/vehicle_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_manager.h"
+#include "state/car_slots.h"
 
 namespace gd {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "content/ui_kit.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
-#include "scenes/ui_kit.h"
 #include "state/cash.h"
 #include "world/speed_cams.h"
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "content/ui_kit.h"
 #include "hud/driver_controls.h"
 #include "platform/audio/sound_library.h"
 #include "platform/core/scene.h"
 #include "platform/vehicle/driving_controls.h"
 #include "scenes/driving_hud.h"
-#include "scenes/ui_kit.h"
 
 namespace gd {
 

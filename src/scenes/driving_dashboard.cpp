@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/textures.h"
+#include "content/ui_kit.h"
 #include "hud/dashboard_display.h"
 #include "hud/dashboard_inputs.h"
 #include "hud/dashboard_speed_text.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/vehicle/driving_controls.h"
 #include "scenes/driving_hud.h"
-#include "scenes/textures.h"
-#include "scenes/ui_kit.h"
 
 namespace gd {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "content/ui_kit.h"
 #include "platform/core/scene.h"
 #include "platform/input/controls_help.h"
 #include "platform/ui/tab_pages.h"
-#include "scenes/ui_kit.h"
 #include "state/graphics_settings.h"
 #include "state/sound_settings.h"
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "content/textures.h"
+#include "content/ui_kit.h"
 #include "hud/small_pieces.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/immediate_gui.h"
 #include "scenes/driving_hud.h"
-#include "scenes/textures.h"
-#include "scenes/ui_kit.h"
 
 namespace gd {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "content/ui_kit.h"
 #include "garage/load_car_selected.h"
 #include "hud/views.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_types.h"
-#include "scenes/ui_kit.h"
 
 namespace gd {
 

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "content/meshes.h"
+#include "content/textures.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
-#include "scenes/meshes.h"
-#include "scenes/textures.h"
 
 namespace gd {
 

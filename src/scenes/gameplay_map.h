@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/map_models.h"
+#include "content/map_models.h"
 
 namespace gd {
 

@@ -1,13 +1,13 @@
 #include "scenes/garage_presentation.h"
 
+#include "content/meshes.h"
+#include "content/ui_kit.h"
 #include "garage/camera_zoom.h"
 #include "garage/open_links.h"
 #include "garage/rotate.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
-#include "scenes/meshes.h"
-#include "scenes/ui_kit.h"
 
 namespace gd {
 

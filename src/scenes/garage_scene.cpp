@@ -4,24 +4,24 @@
 
 #include "ads/watch_ad_vehicle2.h"
 #include "cars/car_catalogue.h"
-#include "cars/car_template.h"
+#include "content/meshes.h"
+#include "content/ui_kit.h"
 #include "customisation/car_accessories.h"
 #include "customisation/color_changer.h"
+#include "customisation/vehicle_camera.h"
 #include "garage/car_select_menu.h"
 #include "garage/paint_but_press.h"
 #include "garage/price_tag.h"
 #include "garage/tuning_but_press.h"
-#include "garage/vehicle_camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
+#include "scenes/car_template.h"
 #include "scenes/garage_presentation.h"
 #include "scenes/garage_shop_ui.h"
-#include "scenes/meshes.h"
 #include "scenes/shop_look.h"
-#include "scenes/ui_kit.h"
 #include "state/cash.h"
 #include "state/sound_settings.h"
 
@@ -199,13 +199,13 @@ void addLockedMarker(GarageParts& g, int k) {
     // A low strip: the car on display stays in sight above it.
     ui::label(g.scene, marker, "LockedText", {{0, 0.5f}, {160, 30}, {280, 50}}, "LOCKED", 38);
     const bool advert = car.unlock == Unlock::CashOrAdvert;
-    if (car.price > 0) {
-        GameObject& priceText =
-            ui::label(g.scene, marker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
-                      std::to_string(car.price) + "$", 52, TextAlign::Center, ui::kAccent);
+    const std::int32_t price = carPrice(k);
+    if (price > 0) {
+        GameObject& priceText = ui::label(g.scene, marker, "PriceText", {{0, 0.5f}, {160, -28}, {280, 60}},
+                                          std::to_string(price) + "$", 52, TextAlign::Center, ui::kAccent);
         auto& tag = priceText.addComponent<PriceTag>();
         tag.Wallet = ObjectRef(g.menuObj);
-        tag.price = car.price;
+        tag.price = price;
         tag.normalColor = ui::kAccent;
         tag.warningColor = ui::kWarning;
         // Beside the advert's control where there is one, at the strip's right end otherwise.

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "cars/car_catalogue.h"
-#include "cars/car_template.h"
+#include "content/ui_kit.h"
 #include "customisation/car_accessories.h"
 #include "customisation/color_changer.h"
 #include "customisation/police_panel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/scene.h"
 #include "platform/ui/tab_pages.h"
+#include "scenes/car_template.h"
 #include "scenes/shop_look.h"
-#include "scenes/ui_kit.h"
 #include "state/cash.h"
 
 namespace gd {

@@ -3,14 +3,14 @@
 #include <array>
 #include <memory>
 
-#include "cars/car_template.h"
+#include "content/game_sounds.h"
+#include "content/textures.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_library.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_types.h"
 #include "platform/store/save_store.h"
-#include "scenes/game_sounds.h"
-#include "scenes/textures.h"
+#include "scenes/car_template.h"
 
 namespace gd {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "content/map_models.h"
+#include "content/meshes.h"
+#include "content/ui_kit.h"
 #include "hud/views.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
-#include "scenes/map_models.h"
-#include "scenes/meshes.h"
-#include "scenes/ui_kit.h"
 #include "state/cash.h"
 #include "world/ambulance_jobs.h"
 

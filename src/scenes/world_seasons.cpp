@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "content/map_models.h"
+#include "content/ui_kit.h"
 #include "garage/load_car_selected.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_types.h"
 #include "scenes/driving_hud.h"
-#include "scenes/map_models.h"
-#include "scenes/ui_kit.h"
 #include "world/seasons.h"
 #include "world/time_controller.h"
 

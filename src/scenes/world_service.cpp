@@ -10,14 +10,14 @@
 #include <string>
 
 #include "cars/car_catalogue.h"
+#include "content/meshes.h"
+#include "content/ui_kit.h"
 #include "garage/load_car_selected.h"
 #include "hud/views.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
-#include "scenes/meshes.h"
-#include "scenes/ui_kit.h"
 #include "world/car_gets_dirty.h"
 #include "world/service_points.h"
 

@@ -1,9 +1,9 @@
 #include "scenes/world_tutorial.h"
 
+#include "content/ui_kit.h"
 #include "garage/camera_zoom.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
-#include "scenes/ui_kit.h"
 #include "world/foot_ball.h"
 #include "world/tutorial.h"
 

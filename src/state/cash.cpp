@@ -3,11 +3,11 @@
 #include <limits>
 #include <string>
 
-#include "cars/car_catalogue.h"
-#include "garage/car_select_menu.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/widgets.h"
+#include "state/car_prices.h"
+#include "state/car_unlock.h"
 
 namespace gd {
 
@@ -53,7 +53,7 @@ void Cash::BuyVehicle(int slot) {
     // A second press (or a stale control) must not charge for a car the player already owns.
     if (store().GetInt("locked" + std::to_string(slot)) == 1) return;
     // Without the browser beside it nothing would unlock the car the money pays for.
-    auto* menu = gameObject().getComponent<CarSelectMenu>();
+    auto* menu = gameObject().getComponent<CarUnlock>();
     if (!menu) return;
     // The unlock and the payment land on disk together, so a crash between them can neither
     // give a free car nor take the money without the car.

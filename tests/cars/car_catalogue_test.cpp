@@ -46,7 +46,7 @@ TEST(CarCatalogue, TheGarageSellsExactlyTheCarsThatCanBeBought) {
         const CarRecord& car = carRecord(k);
         EXPECT_EQ(car.slot, k);
         const bool sold = car.unlock == Unlock::Cash || car.unlock == Unlock::CashOrAdvert;
-        EXPECT_EQ(car.price > 0, sold);
+        EXPECT_EQ(carPrice(k) > 0, sold);
         EXPECT_EQ(wallet->op("BuyVehicle" + std::to_string(k)) != nullptr, sold);
         EXPECT_EQ(browser->op("confirmbuyveh" + std::to_string(k)) != nullptr, sold);
         EXPECT_EQ(browser->field("locked" + std::to_string(k)) != nullptr, hasUnlockFlag(k));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "garage/vehicle_camera.h"
+#include "customisation/vehicle_camera.h"
 #include "platform/core/engine.h"
 
 using namespace gd;

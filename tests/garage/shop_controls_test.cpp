@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cars/car_template.h"
+#include "content/ui_kit.h"
 #include "customisation/color_changer.h"
 #include "customisation/police_panel.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
-#include "scenes/ui_kit.h"
+#include "scenes/car_template.h"
 #include "support/game_harness.h"
 
 using namespace gd;

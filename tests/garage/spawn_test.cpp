@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cars/car_slots.h"
 #include "customisation/police_siren.h"
 #include "platform/ui/widgets.h"
+#include "state/car_slots.h"
 #include "support/drive_harness.h"
 
 using namespace gd;

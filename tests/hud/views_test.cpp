@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/window_app.h"
-#include "garage/vehicle_camera.h"
+#include "customisation/vehicle_camera.h"
 #include "platform/ui/ui_layout.h"
 #include "support/drive_harness.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "scenes/map_models.h"
+#include "content/map_models.h"
 
 using namespace gd;
 using gd::map::Road;

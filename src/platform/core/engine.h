@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/input_state.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/types.h"
-#include "platform/input/input_state.h"
 
 namespace gd {
 

@@ -8,8 +8,8 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include "platform/core/input_state.h"
 #include "platform/input/controls_help.h"
-#include "platform/input/input_state.h"
 #include "platform/input/ui_event.h"
 
 namespace gd {

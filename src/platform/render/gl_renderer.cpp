@@ -13,8 +13,8 @@
 #include "platform/render/color_space.h"
 #include "platform/render/gl_vertex_layout.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/render/text_mesh.h"
 #include "platform/render/text_raster.h"
-#include "platform/ui/widgets.h"
 
 namespace gd {
 

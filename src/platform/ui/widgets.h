@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/types.h"
+#include "platform/render/text_mesh.h"
 
 namespace gd {
 
@@ -34,9 +35,6 @@ class UiRect final : public ComponentT<UiRect> {
     glm::vec2 size{100.0f};
     float rotationDegrees = 0.0f;
 };
-
-/// Horizontal placement of text within its rectangle.
-enum class TextAlign { Left, Center, Right };
 
 /// A line (or lines) of text on the UI.
 class Label final : public ComponentT<Label> {
@@ -139,15 +137,6 @@ class InputField final : public ComponentT<InputField> {
     /// runs the end-edit bindings.
     void submit(const std::string& typed);
     void onCloned(const CloneMap& map) override;
-};
-
-/// Text drawn in the 3D world (the number plate, a speed sign).
-class TextMesh final : public ComponentT<TextMesh> {
-  public:
-    std::string text;
-    glm::vec4 color{1.0f};
-    float characterSize = 0.1f;  ///< metres per line height
-    TextAlign align = TextAlign::Center;
 };
 
 /// Cuts UTF-8 text to at most `limit` characters without splitting one.

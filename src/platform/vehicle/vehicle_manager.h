@@ -8,9 +8,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/input_state.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
-#include "platform/input/input_state.h"
 
 namespace gd {
 

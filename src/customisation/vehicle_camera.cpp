@@ -1,6 +1,6 @@
-#include "garage/vehicle_camera.h"
+#include "customisation/vehicle_camera.h"
 
-#include "hud/rear_view.h"
+#include "customisation/rear_view_switches.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_store.h"
 
@@ -43,7 +43,7 @@ void VehicleCamera::resetmenucam() {
 }
 
 void VehicleCamera::checkInterior() {
-    if (auto* interior = scene().first<Interior>()) interior->CheckInterior();
+    if (auto* interior = scene().first<CockpitOffer>()) interior->CheckInterior();
 }
 
 void VehicleCamera::onViewChosen(Mode mode) {

@@ -1,4 +1,4 @@
-#include "scenes/game_sounds.h"
+#include "content/game_sounds.h"
 
 #include "platform/audio/sound_library.h"
 

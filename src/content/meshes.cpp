@@ -1,4 +1,4 @@
-#include "scenes/meshes.h"
+#include "content/meshes.h"
 
 #include "platform/core/scene.h"
 #include "platform/render/mesh_builder.h"

@@ -1,4 +1,4 @@
-#include "scenes/map_models.h"
+#include "content/map_models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/meshes.h"
+#include "content/textures.h"
 #include "platform/core/scene.h"
 #include "platform/render/mesh_builder.h"
-#include "scenes/meshes.h"
-#include "scenes/textures.h"
 
 namespace gd::map {
 

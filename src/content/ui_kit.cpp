@@ -1,4 +1,4 @@
-#include "scenes/ui_kit.h"
+#include "content/ui_kit.h"
 
 #include "platform/core/scene.h"
 

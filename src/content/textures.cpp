@@ -1,4 +1,4 @@
-#include "scenes/textures.h"
+#include "content/textures.h"
 
 #include <algorithm>
 #include <cmath>

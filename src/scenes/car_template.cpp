@@ -1,4 +1,4 @@
-#include "cars/car_template.h"
+#include "scenes/car_template.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "cars/car_catalogue.h"
 #include "cars/car_model.h"
+#include "content/meshes.h"
 #include "customisation/car_accessories.h"
 #include "customisation/police_siren.h"
 #include "customisation/vehicle_controller.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/widgets.h"
-#include "scenes/meshes.h"
 
 namespace gd {
 
