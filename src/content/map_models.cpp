@@ -163,6 +163,28 @@ float RoadNetwork::offRoad(const glm::vec3& at) const {
     return best;
 }
 
+bool RoadNetwork::asphaltWithin(const glm::vec3& at, float margin) const {
+    constexpr float kSlack = 1e-3f;  // as in nearestOn
+    const glm::vec2 p(at.x, at.z);
+    for (std::size_t r = 0; r < m_roads.size(); ++r) {
+        const Road& road = m_roads[r];
+        const float half = road.width * 0.5f;
+        for (const Span& span : m_spans[r]) {
+            const glm::vec2 out = glm::max(glm::max(span.lo - p, p - span.hi), glm::vec2(0.0f));
+            if (glm::length(out) > margin + half + kSlack) continue;
+            for (std::size_t i = span.first; i < span.end; ++i) {
+                const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
+                const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
+                const float len2 = glm::dot(ab, ab);
+                if (len2 < 1e-8f) continue;
+                const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
+                if (glm::length(p - (a2 + t * ab)) - half < margin) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void addLine(std::vector<glm::vec3>& to, const glm::vec3& a, const glm::vec3& b, float step) {
     const int n = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / step)));
     for (int i = 0; i < n; ++i) to.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)));

@@ -74,6 +74,9 @@ class RoadNetwork {
     RoadPoint nearest(const glm::vec3& at) const;
     /// How far a place is outside the asphalt: 0 or less on a road.
     float offRoad(const glm::vec3& at) const;
+    /// Whether some road's asphalt comes nearer than `margin` to a place: offRoad(at) < margin,
+    /// without looking for the nearest road once one is near enough.
+    bool asphaltWithin(const glm::vec3& at, float margin) const;
 
   private:
     /// A run of a road's centre-line segments and the box round them, seen from above: the map

@@ -477,7 +477,7 @@ void addLamps(Scene& scene, Chunks& chunks, GameObject& solids, const map::RoadN
         [&](const glm::vec3& p, const glm::vec3& dir) {
             side = -side;
             const glm::vec3 at = p + rightOf(dir) * (side * (width * 0.5f + kFromKerb));
-            if (net.offRoad(at) < kFromKerb - 0.1f) return;
+            if (net.asphaltWithin(at, kFromKerb - 0.1f)) return;
             meshes::append(chunks.at("Lamps", at), *lamp, at, yawOf(-side * rightOf(dir)));
             solidPost(scene, solids, at, kPostRadius, kLampHeight);
         });
@@ -549,7 +549,7 @@ bool clearOfRoads(const map::RoadNetwork& net, const glm::vec3& centre, const gl
         for (int j = 0; j <= nz; ++j) {
             const glm::vec3 p(-half.x + 2.0f * half.x * static_cast<float>(i) / static_cast<float>(nx), 0,
                               -half.y + 2.0f * half.y * static_cast<float>(j) / static_cast<float>(nz));
-            if (net.offRoad(centre + p) < margin) return false;
+            if (net.asphaltWithin(centre + p, margin)) return false;
         }
     return true;
 }
@@ -617,8 +617,8 @@ void buildNature(Scene& scene, Scatter& rnd, const map::SeasonMaterials& season,
                         p + rightOf(dir) * (side * (road.width * 0.5f + rnd.range(10.0f, 60.0f)));
                     const bool bush = rnd.next() < 0.25f;
                     const glm::vec3 bushAt = at + rightOf(dir) * (side * -rnd.range(4, 8));
-                    if (net.offRoad(at) < kTreeClearance || kTownArea.holds(at) || kSitesArea.holds(at) ||
-                        !kInsideWall.holds(at))
+                    if (net.asphaltWithin(at, kTreeClearance) || kTownArea.holds(at) ||
+                        kSitesArea.holds(at) || !kInsideWall.holds(at))
                         continue;
                     const map::TreeMeshes& kind = isConifer ? conifer : round;
                     meshes::append(chunks.at("Trunks", at), *kind.trunk, at, yaw, scale);
@@ -657,8 +657,8 @@ void addFences(Scene& scene, Chunks& chunks, GameObject& solids, const map::Road
             road.centre, 30.0f, [] { return kFenceSpacing; },
             [&](const glm::vec3& p, const glm::vec3& dir) {
                 const glm::vec3 at = p + rightOf(dir) * (side * (road.width * 0.5f + kFenceOffset));
-                if (net.offRoad(at) < kFenceOffset - 0.5f ||
-                    net.offRoad(at + dir * kFenceSpacing) < kFenceOffset - 0.5f)
+                if (net.asphaltWithin(at, kFenceOffset - 0.5f) ||
+                    net.asphaltWithin(at + dir * kFenceSpacing, kFenceOffset - 0.5f))
                     return;
                 meshes::append(chunks.at("Fences", at), *bay, at, yawOf(dir));
                 solidBox(scene, solids,

@@ -69,6 +69,8 @@ TEST(RoadNetwork, FindsTheSameNearestRoadAsLookingAtEverySegment) {
         const Exhaustive e = lookEverywhere(net, at);
         EXPECT_FLOAT_EQ(net.nearest(at).distance, e.centre) << at.x << ", " << at.z;
         EXPECT_FLOAT_EQ(net.offRoad(at), e.asphalt) << at.x << ", " << at.z;
+        for (const float margin : {-3.0f, 0.0f, 2.5f, 40.0f})
+            EXPECT_EQ(net.asphaltWithin(at, margin), net.offRoad(at) < margin) << at.x << ", " << at.z;
     }
 }
 
@@ -77,4 +79,5 @@ TEST(RoadNetwork, AnEmptyNetworkAnswersWithThePlaceItself) {
     const glm::vec3 at(3, 0, 4);
     EXPECT_EQ(net.nearest(at).point, at);
     EXPECT_EQ(net.offRoad(at), std::numeric_limits<float>::max());
+    EXPECT_FALSE(net.asphaltWithin(at, 1e6f));
 }
