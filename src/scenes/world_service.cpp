@@ -75,10 +75,8 @@ void splash(Texture& t, glm::vec2 centre, float radius, float shade) {
         }
 }
 
-std::shared_ptr<Texture> dirtPicture() {
-    auto t = std::make_shared<Texture>();
-    t->width = t->height = kDirtSize;
-    t->rgba.assign(static_cast<std::size_t>(kDirtSize * kDirtSize * 4), 0);
+void paintDirt(Texture& t) {
+    t.rgba.assign(static_cast<std::size_t>(kDirtSize * kDirtSize * 4), 0);
     // A fixed seed: the same dirt on every run and in every screenshot.
     std::mt19937 rng(kDirtSeed);
     auto unit = [&rng] { return static_cast<float>(rng()) / 4294967296.0f; };
@@ -86,8 +84,15 @@ std::shared_ptr<Texture> dirtPicture() {
         const glm::vec2 at{unit() * kDirtSize, unit() * kDirtSize};
         // Many small specks, some broad smears.
         const float u = unit();
-        splash(*t, at, 3.0f + 17.0f * u * u, 0.6f + 0.6f * unit());
+        splash(t, at, 3.0f + 17.0f * u * u, 0.6f + 0.6f * unit());
     }
+}
+
+// Painted when first drawn: a drive that never gets dirty, and every headless run, skips it.
+std::shared_ptr<Texture> dirtPicture() {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = kDirtSize;
+    t->painter = paintDirt;
     return t;
 }
 
