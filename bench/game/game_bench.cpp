@@ -124,12 +124,7 @@ int coldStartChild(const std::string& saveFile) {
     phase("view");
     view.setKeepFrame(false);
     gd::UiInput input(engine);
-    auto poll = [&] {
-        int w = 1;
-        int h = 1;
-        SDL_GetWindowSize(window->sdl(), &w, &h);
-        input.poll(window->drawableSize(), {w, h}, [](const SDL_Event&) { return false; });
-    };
+    auto poll = [&] { input.poll(window->drawableSize(), window->windowSize()); };
     engine.hooks().input = poll;
     engine.hooks().render = [&] { view.render(engine.activeScene()); };
     gd::AudioDevice audio;

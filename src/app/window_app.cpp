@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <SDL.h>
-
 #include "app/notice_board.h"
 #include "app/script_parse.h"
 #include "app/script_runner.h"
@@ -26,7 +24,8 @@
 #include "platform/ads/ads_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
-#include "platform/input/sdl_input.h"
+#include "platform/input/controls_help.h"
+#include "platform/input/window_event.h"
 #include "platform/os/data_folder.h"
 #include "platform/os/open_url.h"
 #include "platform/os/screen_capture.h"
@@ -281,7 +280,7 @@ class WindowApp {
         // one that takes none draws as play does (so its frame times are play's).
         m_view->setKeepFrame(m_options.scriptText.find("screenshot") != std::string::npos);
         if (m_options.dev) m_err << "garage-drive: drawing with " << m_window->description() << "\n";
-        SDL_StopTextInput();
+        m_input.stopTextInput();
         m_engine.hooks().input = [this] { pollInput(); };
         m_engine.hooks().render = [this] { draw(); };
         // Only real play opens pages: a scripted run in a window never starts a browser.
@@ -358,7 +357,7 @@ class WindowApp {
             return m_view->saveScreenshot(file, error);
         };
         runner.notices = &m_notices;
-        runner.click = [&](glm::vec2 point) { pushClick(point); };
+        runner.click = [&](glm::vec2 point) { m_window->pushClick(point); };
         return runner.run(m_options.scriptText, m_options.script);
     }
 
@@ -395,8 +394,7 @@ class WindowApp {
         m_view->present();
         m_audio.setPaused(true);
         while (!m_quit && !m_focused) {
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 200)) windowEvent(e);
+            if (const auto e = m_input.waitEvent(std::chrono::milliseconds(200))) windowEvent(*e);
         }
         m_audio.setPaused(false);
     }
@@ -430,33 +428,45 @@ class WindowApp {
     }
 
     // Window-level events and the app's own keys; returns true when the event is used up.
-    bool windowEvent(const SDL_Event& e) {
-        if (e.type == SDL_QUIT) {
-            m_quit = true;
-            return true;
-        }
-        if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    bool windowEvent(const WindowEvent& e) {
+        switch (e.kind) {
+            case WindowEvent::Kind::Quit:
+                m_quit = true;
+                return true;
+            case WindowEvent::Kind::FocusLost:
                 m_focused = false;
                 // The game opens its pause menu in the frame before the loop stops, so the
                 // player comes back to a paused game rather than one that drives on.
                 if (m_options.pauseOnFocusLoss) m_engine.input().pressedThisFrame.emplace_back("focuslost");
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_focused = true;
-            return true;
+                return true;
+            case WindowEvent::Kind::FocusGained:
+                m_focused = true;
+                return true;
+            case WindowEvent::Kind::WindowChanged:
+                return true;
+            case WindowEvent::Kind::ButtonDown:
+                m_focused = true;
+                return false;
+            case WindowEvent::Kind::FunctionKey:
+                // A field being typed into keeps its keys.
+                return !typing() && developerKey(e.functionKey);
+            case WindowEvent::Kind::Released:
+            case WindowEvent::Kind::Other:
+                return false;
         }
-        if (e.type == SDL_MOUSEBUTTONDOWN) m_focused = true;
-        if (e.type != SDL_KEYDOWN || e.key.repeat || typing()) return false;
-        switch (e.key.keysym.scancode) {
-            case SDL_SCANCODE_F3:
+        return false;
+    }
+
+    // F3, F11 and F12; false for the other function keys, which the game's devices take.
+    bool developerKey(int functionKey) {
+        switch (functionKey) {
+            case 3:
                 m_showStats = !m_showStats;
                 return true;
-            case SDL_SCANCODE_F11: {
-                const bool full = SDL_GetWindowFlags(m_window->sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(m_window->sdl(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            case 11:
+                m_window->toggleFullscreen();
                 return true;
-            }
-            case SDL_SCANCODE_F12:
+            case 12:
                 // Taken as the next frame is shown: play does not keep frames around.
                 m_view->screenshotAtNextPresent(screenshotFileName(screenshotFolder()));
                 return true;
@@ -467,39 +477,21 @@ class WindowApp {
 
     bool typing() const { return m_input.typingInto() != nullptr; }
 
-    // Drawable pixels per window point (above 1 on high-density screens).
-    glm::vec2 pixelsPerPoint() const {
-        int ww = 1;
-        int wh = 1;
-        SDL_GetWindowSize(m_window->sdl(), &ww, &wh);
-        return glm::vec2(m_window->drawableSize()) / glm::vec2(glm::max(glm::ivec2(ww, wh), glm::ivec2(1)));
-    }
-
     void pollInput() {
         if (m_ads.showing()) return holdInputForAdvert();
         const glm::ivec2 drawable = m_window->drawableSize();
-        m_input.poll(drawable, glm::ivec2(glm::vec2(drawable) / pixelsPerPoint()),
-                     [this](const SDL_Event& e) { return windowEvent(e); });
+        m_input.poll(drawable, glm::ivec2(glm::vec2(drawable) / m_window->pixelsPerPoint()),
+                     [this](const WindowEvent& e) { return windowEvent(e); });
     }
 
     // The advert covers the game, as it does on a phone: only its own controls take input.
     void holdInputForAdvert() {
-        SdlInput& devices = m_input.devices();
-        devices.beginFrame(m_window->drawableSize(), pixelsPerPoint());
-        std::vector<UiEvent> unused;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) {
-                windowEvent(e);
-                continue;
-            }
-            if (e.type == SDL_MOUSEBUTTONDOWN) m_focused = true;
-            if (const std::optional<glm::vec2> at = releasedAt(e)) pressAdvert(*at);
-            // Releases still reach the devices, so nothing held before the advert stays held after.
-            if (e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP)
-                devices.handle(e, false, unused);
-        }
-        devices.endFrame();
+        m_input.hold(m_window->drawableSize(), m_window->windowSize(), [this](const WindowEvent& e) {
+            // The developer's keys wait for the game to come back.
+            if (e.kind == WindowEvent::Kind::FunctionKey) return;
+            if (e.kind == WindowEvent::Kind::Released) return pressAdvert(e.position);
+            windowEvent(e);
+        });
         InputState& in = m_engine.input();
         in.actions.clear();
         in.pressedThisFrame.clear();
@@ -508,16 +500,6 @@ class WindowApp {
         in.pointerPressed = false;
         in.pointerDelta = {0.0f, 0.0f};
         in.scrollWheel = 0.0f;
-    }
-
-    // Where a mouse button or finger was lifted, in drawable pixels.
-    std::optional<glm::vec2> releasedAt(const SDL_Event& e) const {
-        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-            return glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) *
-                   pixelsPerPoint();
-        if (e.type == SDL_FINGERUP)
-            return glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m_window->drawableSize());
-        return std::nullopt;
     }
 
     void pressAdvert(glm::vec2 point) {
@@ -532,28 +514,6 @@ class WindowApp {
                 break;
             case HouseAdvert::Control::None:
                 break;
-        }
-    }
-
-    // A left click at a point in drawable pixels, taken by the next frame's input step.
-    void pushClick(glm::vec2 point) {
-        const glm::ivec2 p(point / pixelsPerPoint());
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(m_window->sdl());
-        e.motion.x = p.x;
-        e.motion.y = p.y;
-        SDL_PushEvent(&e);
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            e = SDL_Event{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(m_window->sdl());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = p.x;
-            e.button.y = p.y;
-            SDL_PushEvent(&e);
         }
     }
 

@@ -64,6 +64,44 @@ glm::ivec2 GlWindow::drawableSize() const {
     return {w, h};
 }
 
+glm::ivec2 GlWindow::windowSize() const {
+    int w = 1;
+    int h = 1;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {w, h};
+}
+
+glm::vec2 GlWindow::pixelsPerPoint() const {
+    return glm::vec2(drawableSize()) / glm::vec2(glm::max(windowSize(), glm::ivec2(1)));
+}
+
+void GlWindow::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GlWindow::pushClick(glm::vec2 point) {
+    const glm::ivec2 p(point / pixelsPerPoint());
+    const Uint32 id = SDL_GetWindowID(m_window);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = p.x;
+    e.motion.y = p.y;
+    SDL_PushEvent(&e);
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        e = SDL_Event{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = p.x;
+        e.button.y = p.y;
+        SDL_PushEvent(&e);
+    }
+}
+
 void GlWindow::swap() { SDL_GL_SwapWindow(m_window); }
 
 std::string GlWindow::description() const {

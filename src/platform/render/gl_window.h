@@ -36,6 +36,15 @@ class GlWindow {
     bool gles() const { return m_gles; }
     /// The drawable's size in pixels.
     glm::ivec2 drawableSize() const;
+    /// The window's size in points, the unit of its mouse events.
+    glm::ivec2 windowSize() const;
+    /// Drawable pixels per window point (above 1 on high-density screens).
+    glm::vec2 pixelsPerPoint() const;
+    /// Switches between the desktop's full screen and a window.
+    void toggleFullscreen();
+    /// Queues a left click at `point` (drawable pixels) as the mouse makes one: a move there, a
+    /// press and a release, read by the next input step.
+    void pushClick(glm::vec2 point);
     /// Shows the frame drawn to the default framebuffer.
     void swap();
     /// "OpenGL ES 3.2 Mesa ..." and the like, for logs.
