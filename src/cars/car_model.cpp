@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "cars/car_catalogue.h"
-#include "content/meshes.h"
+#include "platform/render/mesh_builder.h"
 
 namespace gd {
 
