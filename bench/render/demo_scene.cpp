@@ -67,32 +67,26 @@ void car(Scene& s, int index, glm::vec3 at, float yaw, glm::vec4 paint, bool nig
     auto& root = s.createObject("Car" + std::to_string(index));
     root.setLocalPosition(at);
     root.setLocalEulerDegrees({0, yaw, 0});
-    MeshBuilder body;
-    body.box({0, 0.55f, 0}, {1.8f, 0.6f, 4.2f});
-    body.box({0, 1.05f, -0.3f}, {1.6f, 0.5f, 2.2f});
-    meshObject(s, "Body", body.build(), {material(paint, 0.85f)}, &root);
-    MeshBuilder glass;
-    glass.box({0, 1.07f, -0.3f}, {1.62f, 0.4f, 2.0f});
+    auto body = std::make_shared<Mesh>();
+    meshes::addBox(*body, {1.8f, 0.6f, 4.2f}, {0, 0.55f, 0});
+    meshes::addBox(*body, {1.6f, 0.5f, 2.2f}, {0, 1.05f, -0.3f});
+    meshObject(s, "Body", body, {material(paint, 0.85f)}, &root);
     auto glassMat = material({0.1f, 0.15f, 0.2f, 0.6f}, 1.0f);
     glassMat->transparent = true;
-    meshObject(s, "Windows", glass.build(), {glassMat}, &root);
-    MeshBuilder wheels;
+    meshObject(s, "Windows", meshes::box({1.62f, 0.4f, 2.0f}, {0, 1.07f, -0.3f}), {glassMat}, &root);
     for (float x : {-0.85f, 0.85f})
         for (float z : {-1.35f, 1.35f}) {
             auto& w = s.createObject("Wheel", &root);
             w.setLocalPosition({x, 0.35f, z});
             w.setLocalEulerDegrees({0, 0, 90});
-            MeshBuilder c;
-            c.cylinder({0, -0.12f, 0}, 0.35f, 0.24f, 20);
             auto& r = w.addComponent<MeshRenderer>();
-            r.mesh = c.build();
+            r.mesh = std::make_shared<Mesh>();
+            meshes::addCylinderY(*r.mesh, {0, -0.12f, 0}, 0.35f, 0.24f, 20);
             r.materials = {material({0.06f, 0.06f, 0.06f, 1}, 0.2f)};
         }
     auto& plate = s.createObject("Plate", &root);
     plate.setLocalPosition({0, 0.55f, -2.11f});
-    MeshBuilder p;
-    p.box({0, 0, 0}, {0.6f, 0.16f, 0.02f});
-    plate.addComponent<MeshRenderer>().mesh = p.build();
+    plate.addComponent<MeshRenderer>().mesh = meshes::box({0.6f, 0.16f, 0.02f});
     plate.getComponent<MeshRenderer>()->materials = {material({0.95f, 0.95f, 0.9f, 1}, 0.3f)};
     auto& text = s.createObject("PlateText", &root);
     text.setLocalPosition({0, 0.55f, -2.125f});
@@ -137,22 +131,23 @@ void buildRenderDemo(Scene& s, bool night) {
 
     meshObject(s, "Grass",
                [] {
-                   MeshBuilder g;
-                   g.ground({0, -0.01f, 0}, {300, 300}, {60, 60});
-                   return g.build();
+                   auto g = std::make_shared<Mesh>();
+                   meshes::addGround(*g, {0, -0.01f, 0}, {300, 300}, {60, 60});
+                   return g;
                }(),
                {material({0.45f, 0.7f, 0.35f, 1}, 0.05f, checker(64, {110, 160, 80}, {95, 145, 70}, 8))});
     meshObject(s, "Road",
                [] {
-                   MeshBuilder g;
+                   auto g = std::make_shared<Mesh>();
                    // Two-metre cells: enough vertices for headlights to leave pools on the road.
-                   g.ground({0, 0, 0}, {10, 300}, {2, 60}, {5, 150});
-                   return g.build();
+                   meshes::addGround(*g, {0, 0, 0}, {10, 300}, {2, 60}, {5, 150});
+                   return g;
                }(),
                {material({0.5f, 0.5f, 0.52f, 1}, 0.15f, checker(64, {90, 90, 95}, {80, 80, 85}, 4))});
-    MeshBuilder marks;
-    for (int z = -140; z < 140; z += 6) marks.box({0, 0.01f, static_cast<float>(z)}, {0.15f, 0.01f, 3.0f});
-    meshObject(s, "Markings", marks.build(), {material({0.95f, 0.95f, 0.9f, 1}, 0.2f)});
+    auto marks = std::make_shared<Mesh>();
+    for (int z = -140; z < 140; z += 6)
+        meshes::addBox(*marks, {0.15f, 0.01f, 3.0f}, {0, 0.01f, static_cast<float>(z)});
+    meshObject(s, "Markings", marks, {material({0.95f, 0.95f, 0.9f, 1}, 0.2f)});
 
     const glm::vec4 paints[] = {{0.8f, 0.05f, 0.05f, 1}, {0.1f, 0.3f, 0.8f, 1},  {0.9f, 0.9f, 0.92f, 1},
                                 {0.1f, 0.1f, 0.12f, 1},  {0.95f, 0.7f, 0.1f, 1}, {0.2f, 0.55f, 0.3f, 1}};
@@ -168,26 +163,25 @@ void buildRenderDemo(Scene& s, bool night) {
         for (float side : {-1.0f, 1.0f}) {
             const float z = -60.0f + i * 9.0f;
             const float h = 6.0f + static_cast<float>((i * 7 + (side > 0 ? 3 : 0)) % 5) * 3.0f;
-            MeshBuilder b;
-            b.box({side * 16.0f, h * 0.5f, z}, {8.0f, h, 7.0f});
             const float tone = 0.55f + 0.08f * static_cast<float>(i % 4);
-            meshObject(s, "Building", b.build(), {material({tone, tone * 0.9f, tone * 0.8f, 1}, 0.1f)});
-            MeshBuilder t;
-            t.cylinder({side * 8.5f, 0, z + 3.0f}, 0.18f, 2.2f, 10);
-            meshObject(s, "Trunk", t.build(), {material({0.4f, 0.28f, 0.15f, 1}, 0.05f)});
-            MeshBuilder c;
-            c.sphere({side * 8.5f, 3.2f, z + 3.0f}, 1.4f, 14, 9);
-            meshObject(s, "Crown", c.build(), {material({0.2f, 0.5f, 0.2f, 1}, 0.05f)});
+            meshObject(s, "Building", meshes::box({8.0f, h, 7.0f}, {side * 16.0f, h * 0.5f, z}),
+                       {material({tone, tone * 0.9f, tone * 0.8f, 1}, 0.1f)});
+            auto trunk = std::make_shared<Mesh>();
+            meshes::addCylinderY(*trunk, {side * 8.5f, 0, z + 3.0f}, 0.18f, 2.2f, 10);
+            meshObject(s, "Trunk", trunk, {material({0.4f, 0.28f, 0.15f, 1}, 0.05f)});
+            auto crown = std::make_shared<Mesh>();
+            meshes::addSphere(*crown, {side * 8.5f, 3.2f, z + 3.0f}, 1.4f, 14, 9);
+            meshObject(s, "Crown", crown, {material({0.2f, 0.5f, 0.2f, 1}, 0.05f)});
         }
     }
     // Street lamps with a warm point light each.
     for (int i = 0; i < 10; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         const float z = -40.0f + i * 9.0f;
-        MeshBuilder post;
-        post.cylinder({side * 6.0f, 0, z}, 0.08f, 5.0f, 8);
-        post.sphere({side * 6.0f, 5.1f, z}, 0.25f, 10, 6);
-        auto& lampPost = meshObject(s, "Lamp", post.build(), {material({0.3f, 0.3f, 0.32f, 1}, 0.5f)});
+        auto post = std::make_shared<Mesh>();
+        meshes::addCylinderY(*post, {side * 6.0f, 0, z}, 0.08f, 5.0f, 8);
+        meshes::addSphere(*post, {side * 6.0f, 5.1f, z}, 0.25f, 10, 6);
+        auto& lampPost = meshObject(s, "Lamp", post, {material({0.3f, 0.3f, 0.32f, 1}, 0.5f)});
         lampPost.getComponent<MeshRenderer>()->materials[0]->emission =
             night ? glm::vec3(0.8f, 0.6f, 0.3f) : glm::vec3(0.0f);
         auto& lo = s.createObject("LampLight");

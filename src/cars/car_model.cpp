@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "cars/car_catalogue.h"
-#include "content/meshes.h"
+#include "platform/render/mesh_builder.h"
 
 namespace gd {
 
@@ -429,7 +429,7 @@ void addWheels(CarModel& m, const Outline& o) {
         addOrientedBox(*m.rim, {w + 0.01f, r * 0.46f, 0.032f}, dir * r * 0.36f,
                        glm::angleAxis(-a, glm::vec3(1, 0, 0)));
     }
-    addCylinder(*m.rim, glm::vec3(0.0f), r * 0.15f, w + 0.02f, 6);
+    addCylinderX(*m.rim, glm::vec3(0.0f), r * 0.15f, w + 0.02f, 6);
     const float trackX = s.width * 0.5f - w * 0.45f;
     m.wheels = {glm::vec3(-trackX, r, o.z(s.frontAxle)), glm::vec3(trackX, r, o.z(s.frontAxle)),
                 glm::vec3(-trackX, r, o.z(s.rearAxle)), glm::vec3(trackX, r, o.z(s.rearAxle))};

@@ -299,15 +299,15 @@ TreeMeshes tree(float height, bool conifer) {
 }
 
 std::shared_ptr<Mesh> bush(float radius) {
-    MeshBuilder b;
-    b.sphere({0, radius * 0.6f, 0}, radius, 5, 3);
-    return b.build();
+    auto m = std::make_shared<Mesh>();
+    meshes::addSphere(*m, {0, radius * 0.6f, 0}, radius, 5, 3);
+    return m;
 }
 
 std::shared_ptr<Mesh> ball(float radius) {
-    MeshBuilder b;
-    b.sphere({0, 0, 0}, radius, 16, 10);
-    return b.build();
+    auto m = std::make_shared<Mesh>();
+    meshes::addSphere(*m, {0, 0, 0}, radius, 16, 10);
+    return m;
 }
 
 GameObject& place(Scene& scene, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,

@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/ui/widgets.h"
 
 namespace gd {

@@ -329,10 +329,10 @@ void addSpeedLimitSign(Scene& scene, GameObject& pole, int limit) {
     GameObject& disc = scene.createObject("Disc", &sign);
     disc.setLocalEulerDegrees({0, 90, 0});
     auto rim = std::make_shared<Mesh>();
-    meshes::addCylinder(*rim, {0, 0, 0}, kRimRadius, 0.04f, kSegments);
+    meshes::addCylinderX(*rim, {0, 0, 0}, kRimRadius, 0.04f, kSegments);
     part(scene, disc, "Rim", rim, flat("SignRim", {0.85f, 0.08f, 0.08f, 1}));
     auto face = std::make_shared<Mesh>();
-    meshes::addCylinder(*face, {0, 0, 0}, kFaceRadius, 0.06f, kSegments);
+    meshes::addCylinderX(*face, {0, 0, 0}, kFaceRadius, 0.06f, kSegments);
     part(scene, disc, "Face", face, flat("SignFace", {0.97f, 0.97f, 0.97f, 1}));
     GameObject& number = scene.createObject("Limit", &sign);
     number.setLocalPosition({0, 0, -0.04f});

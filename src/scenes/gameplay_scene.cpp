@@ -72,9 +72,9 @@ void buildWorld(Scene& scene) {
     auto& gr = ground.addComponent<MeshRenderer>();
     // Drawn in cells, not as one quad: a software rasteriser interpolates depth across triangles
     // kilometres wide too coarsely, and from high above the ground then shows through the road.
-    MeshBuilder field;
-    field.ground({0, kFieldTop, 0}, {kFieldSize, kFieldSize}, glm::vec2(1.0f), {kFieldCells, kFieldCells});
-    gr.mesh = field.build();
+    gr.mesh = std::make_shared<Mesh>();
+    meshes::addGround(*gr.mesh, {0, kFieldTop, 0}, {kFieldSize, kFieldSize}, glm::vec2(1.0f),
+                      {kFieldCells, kFieldCells});
     gr.castShadows = false;
     const map::SeasonMaterials season =
         buildMapLook(scene, kGroundHeight, kStraightStart, kStraightEnd, kLoopRadius, kRoadWidth);

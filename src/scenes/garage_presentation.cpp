@@ -6,6 +6,7 @@
 #include "garage/open_links.h"
 #include "garage/rotate.h"
 #include "platform/core/scene.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/widgets.h"
 

@@ -78,10 +78,9 @@ void buildRoom(Scene& scene) {
         r.materials = {std::move(mat)};
     };
     // Lamps shade per vertex: a floor in 1 m cells shows the pools of light under them.
-    MeshBuilder floorBuilder;
-    floorBuilder.ground({0, 0, 0}, {24, 24}, {6, 6}, {24, 24});
-    addPart("Floor", floorBuilder.build(),
-            meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, kShowroomGloss));
+    auto floor = std::make_shared<Mesh>();
+    meshes::addGround(*floor, {0, 0, 0}, {24, 24}, {6, 6}, {24, 24});
+    addPart("Floor", floor, meshes::material("GarageFloor", {0.20f, 0.21f, 0.24f, 1}, kShowroomGloss));
     // The displayed car can be released onto its wheels (the slot-1 template is), so the floor is solid.
     auto& floorCollider = room.findChild("Floor")->addComponent<BoxCollider>();
     floorCollider.setSize({24, 1, 24});

@@ -9,6 +9,7 @@
 #include "hud/views.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/render_types.h"
 #include "state/cash.h"
 #include "world/ambulance_jobs.h"

@@ -82,7 +82,7 @@ void FallingWater::update() {
     auto* r = gameObject().getComponent<MeshRenderer>();
     if (!r || columns < 1 || rows < 1) return;
     if (!r->mesh) r->mesh = std::make_shared<Mesh>();
-    MeshBuilder b;
+    Mesh streaks;
     const float travelled = static_cast<float>(time().time) * fallSpeed;
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j) {
@@ -92,13 +92,13 @@ void FallingWater::update() {
             const glm::vec3 at{area.x * ((static_cast<float>(i) + 0.5f) / static_cast<float>(columns) - 0.5f),
                                area.y - drop,
                                area.z * ((static_cast<float>(j) + 0.5f) / static_cast<float>(rows) - 0.5f)};
-            b.box(at, {kStreakWidth, kStreakLength, kStreakWidth});
+            meshes::addBox(streaks, {kStreakWidth, kStreakLength, kStreakWidth}, at);
         }
     // The same mesh object, refilled: the renderer keeps one GPU copy per mesh and refreshes
     // it by the version.
     Mesh& m = *r->mesh;
     const std::uint64_t version = m.version;
-    m = std::move(*b.build());
+    m = std::move(streaks);
     m.version = version + 1;
 }
 

@@ -22,13 +22,13 @@ struct CardScene {
         sun.setLocalEulerDegrees({50, 30, 0});
         auto& light = sun.addComponent<Light>();
         light.type = LightType::Directional;
-        MeshBuilder b;
-        b.quad({1.0f, 0.0f, 0}, {1.0f, 1.0f, 0}, {2.0f, 1.0f, 0}, {2.0f, 0.0f, 0});
+        auto card = std::make_shared<Mesh>();
+        meshes::addClockwiseQuad(*card, {1.0f, 0.0f, 0}, {1.0f, 1.0f, 0}, {2.0f, 1.0f, 0}, {2.0f, 0.0f, 0});
         auto paint = std::make_shared<Material>();
         paint->color = {1, 0, 0, 1};
         paint->glossiness = 0.0f;
         auto& r = s.createObject("Card").addComponent<MeshRenderer>();
-        r.mesh = b.build();
+        r.mesh = card;
         r.materials = {paint};
     }
     static Camera& addCamera(Scene& s, const char* name, const glm::vec4& viewport) {

@@ -528,9 +528,9 @@ GlRenderer::GlRenderer(GpuCache& cache, TextRaster* text, bool gles, ProgramCach
     m_sky = std::make_unique<SkyDome>(gles, m_programs);
     m_envMap = std::make_unique<EnvironmentMap>();
     if (const std::string e = m_sky->error(); !e.empty() && m_shaderError.empty()) m_shaderError = e;
-    MeshBuilder b;
-    b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
-    m_textQuad = b.build();
+    m_textQuad = std::make_shared<Mesh>();
+    meshes::addClockwiseQuad(*m_textQuad, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0},
+                             {0.5f, -0.5f, 0});
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
     m_software =

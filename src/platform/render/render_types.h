@@ -36,7 +36,7 @@ struct Texture {
 ///
 /// Winding rule: a triangle's front face is the side from which its corners a, b, c run
 /// clockwise, which in our left-handed axes makes cross(b - a, c - a) point out of the front.
-/// Build procedural meshes with MeshBuilder (mesh_builder.h), which follows the rule; the
+/// Build procedural meshes with the shapes of mesh_builder.h, which follow the rule; the
 /// renderer culls back faces. Texture coordinate (0, 0) is the picture's bottom-left corner.
 struct Mesh {
     std::vector<glm::vec3> positions;

@@ -31,12 +31,10 @@ void buildTiltedSquare(Scene& s) {
     auto& square = s.createObject("Square");
     square.setLocalPosition({0, 0, 5});
     square.setLocalEulerDegrees({0, 0, 30});
-    MeshBuilder b;
-    b.box({0, 0, 0}, {2.0f, 2.0f, 0.1f});
     auto paint = std::make_shared<Material>();
     paint->unlit = true;
     auto& r = square.addComponent<MeshRenderer>();
-    r.mesh = b.build();
+    r.mesh = meshes::box({2.0f, 2.0f, 0.1f});
     r.materials = {paint};
     auto& canvas = s.createObject("Canvas");
     canvas.addComponent<Canvas>();

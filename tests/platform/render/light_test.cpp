@@ -39,10 +39,8 @@ struct LightScene {
     /// A box of `size` at `centre` in one material.
     static MeshRenderer& box(Scene& s, const char* name, glm::vec3 centre, glm::vec3 size,
                              std::shared_ptr<Material> mat) {
-        MeshBuilder b;
-        b.box(centre, size);
         auto& r = s.createObject(name).addComponent<MeshRenderer>();
-        r.mesh = b.build();
+        r.mesh = meshes::box(size, centre);
         r.materials = {std::move(mat)};
         return r;
     }
@@ -175,10 +173,9 @@ TEST_F(LightTest, GlossyPaintMirrorsTheSkyAtItsRim) {
             scene.build(s);
             scene.env->skyColor = sky;
             scene.camera->gameObject().setLocalPosition({0, 1.5f, -3});
-            MeshBuilder b;
-            b.sphere({0, 1.5f, 0}, 1.0f, 48, 32);
             auto& r = s.createObject("Ball").addComponent<MeshRenderer>();
-            r.mesh = b.build();
+            r.mesh = std::make_shared<Mesh>();
+            meshes::addSphere(*r.mesh, {0, 1.5f, 0}, 1.0f, 48, 32);
             r.materials = {LightScene::paint({0.6f, 0.6f, 0.6f}, glossy ? 0.9f : 0.0f)};
         };
         if (!window) openWindow();

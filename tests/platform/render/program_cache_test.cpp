@@ -44,10 +44,8 @@ void litBox(Scene& s) {
     auto paint = std::make_shared<Material>();
     paint->mainTexture = checker;
     paint->glossiness = 0.7f;
-    MeshBuilder b;
-    b.box({0, 0.5f, 0}, glm::vec3(1.0f));
     auto& r = s.createObject("Box").addComponent<MeshRenderer>();
-    r.mesh = b.build();
+    r.mesh = meshes::box(glm::vec3(1.0f), {0, 0.5f, 0});
     r.materials = {paint};
 }
 
@@ -149,11 +147,9 @@ TEST_F(ProgramCacheTest, EveryProgramAHiddenObjectNeedsIsBuiltBeforeTheFirstFram
         auto pane = std::make_shared<Material>();
         pane->color = {0.2f, 0.4f, 1.0f, 1.0f};
         pane->unlit = true;
-        MeshBuilder b;
-        b.box({0, 0.5f, -1.5f}, glm::vec3(3.0f, 3.0f, 0.1f));
         glass = &s.createObject("Glass");
         auto& r = glass->addComponent<MeshRenderer>();
-        r.mesh = b.build();
+        r.mesh = meshes::box(glm::vec3(3.0f, 3.0f, 0.1f), {0, 0.5f, -1.5f});
         r.materials = {pane};
         glass->setActive(false);
     };

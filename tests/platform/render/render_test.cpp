@@ -38,9 +38,7 @@ struct BoxScene {
         sun->type = LightType::Directional;
         s.createObject("Environment").addComponent<Environment>().sun = sun;
         box = &s.createObject("Box");
-        MeshBuilder b;
-        b.box({0, 0.5f, 0}, glm::vec3(1.0f));
-        mesh = b.build();
+        mesh = meshes::box(glm::vec3(1.0f), {0, 0.5f, 0});
         paint = std::make_shared<Material>();
         paint->color = {1, 0, 0, 1};
         paint->glossiness = 0.0f;
@@ -191,10 +189,9 @@ TEST_F(RenderTest, NightIsDarkAndASpotLightLightsTheGround) {
             scene.box->setActive(false);
             // The sun below the horizon: pointing up.
             scene.sun->gameObject().setLocalEulerDegrees({-30, 0, 0});
-            MeshBuilder g;
-            g.ground({0, 0, 0}, {40, 40}, glm::vec2(1.0f), k.cells);
             auto& ground = s.createObject("Ground").addComponent<MeshRenderer>();
-            ground.mesh = g.build();
+            ground.mesh = std::make_shared<Mesh>();
+            meshes::addGround(*ground.mesh, {0, 0, 0}, {40, 40}, glm::vec2(1.0f), k.cells);
             ground.materials = {std::make_shared<Material>()};
             ground.materials[0]->color = {0.7f, 0.7f, 0.7f, 1.0f};
             ground.pixelLights = k.pixelLights;
@@ -235,10 +232,8 @@ TEST_F(RenderTest, TargetTextureCameraShowsOnAUiImageAndHooksRunAroundEachCamera
         probe.journal = &journal;
         probe.id = "main";
         // A blue box far off to the side that only the map camera sees.
-        MeshBuilder b;
-        b.box({100, 0.5f, 0}, glm::vec3(4.0f));
         auto& far = s.createObject("Far").addComponent<MeshRenderer>();
-        far.mesh = b.build();
+        far.mesh = meshes::box(glm::vec3(4.0f), {100, 0.5f, 0});
         far.materials = {std::make_shared<Material>()};
         far.materials[0]->color = {0, 0, 1, 1};
         far.materials[0]->unlit = true;
@@ -312,9 +307,9 @@ TEST_F(RenderTest, MirroredCameraFlipsThePictureAndNeedsInvertedCulling) {
     BoxScene scene;
     build = [&](Scene& s) {
         scene.build(s);
-        MeshBuilder b;
-        b.quad({1.0f, 0.0f, 0}, {1.0f, 1.0f, 0}, {2.0f, 1.0f, 0}, {2.0f, 0.0f, 0});
-        scene.mesh = b.build();
+        scene.mesh = std::make_shared<Mesh>();
+        meshes::addClockwiseQuad(*scene.mesh, {1.0f, 0.0f, 0}, {1.0f, 1.0f, 0}, {2.0f, 1.0f, 0},
+                                 {2.0f, 0.0f, 0});
         scene.box->getComponent<MeshRenderer>()->mesh = scene.mesh;
     };
     openWindow();
@@ -358,9 +353,9 @@ TEST_F(RenderTest, CullingAndGpuCopiesFollowTheScene) {
     // An edit sets the mesh whole again and bumps its version: the GPU copy follows. This time
     // the mesh keeps its data, so that the next edit can be made in place.
     const std::uint64_t version = scene.mesh->version;
-    MeshBuilder blue;
-    blue.color({0, 0, 1, 1}).box({0, 0.5f, 0}, glm::vec3(1.0f));
-    *scene.mesh = std::move(*blue.build());
+    Mesh blue;
+    meshes::addBox(blue, glm::vec3(1.0f), {0, 0.5f, 0}, {0, 0, 1, 1});
+    *scene.mesh = std::move(blue);
     scene.mesh->version = version + 1;
     scene.mesh->keepData = true;
     scene.paint->color = {1, 1, 1, 1};
