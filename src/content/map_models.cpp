@@ -116,25 +116,50 @@ void RoadNetwork::add(Road road) {
     m_spans.push_back(std::move(spans));
 }
 
+namespace {
+
+// Rounding may put a box a hair farther than a segment inside it; the slack keeps such a span.
+constexpr float kSlack = 1e-3f;
+
+// How far a place is from a span's box, seen from above (0 inside it).
+float boxDistance(const glm::vec2& lo, const glm::vec2& hi, const glm::vec2& p) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec2(0.0f)));
+}
+
+// Where a place falls on a segment seen from above: the share along it and the distance to it.
+struct OnSegment {
+    float t = 0.0f;
+    float distance = 0.0f;
+    float length2 = 0.0f;  ///< the segment's squared length, 0 for a repeated point
+};
+OnSegment onSegment(const glm::vec2& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
+    OnSegment on;
+    on.length2 = glm::dot(ab, ab);
+    if (on.length2 < 1e-8f) {
+        on.length2 = 0.0f;
+        return on;
+    }
+    on.t = std::clamp(glm::dot(p - a2, ab) / on.length2, 0.0f, 1.0f);
+    on.distance = glm::length(p - (a2 + on.t * ab));
+    return on;
+}
+
+}  // namespace
+
 // The first nearest point of the road nearer than `within`; none keeps `within` as the distance.
 RoadPoint RoadNetwork::nearestOn(std::size_t index, const glm::vec3& at, float within) const {
-    // Rounding may put a box a hair farther than a segment inside it; the slack keeps such a span.
-    constexpr float kSlack = 1e-3f;
     const Road& road = m_roads[index];
     RoadPoint best{at, {0, 0, 1}, within, road.width};
     const glm::vec2 p(at.x, at.z);
     for (const Span& span : m_spans[index]) {
-        const glm::vec2 out = glm::max(glm::max(span.lo - p, p - span.hi), glm::vec2(0.0f));
-        if (glm::length(out) > best.distance + kSlack) continue;
+        if (boxDistance(span.lo, span.hi, p) > best.distance + kSlack) continue;
         for (std::size_t i = span.first; i < span.end; ++i) {
             const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
-            const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
-            const float len2 = glm::dot(ab, ab);
-            if (len2 < 1e-8f) continue;
-            const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
-            const float d = glm::length(p - (a2 + t * ab));
-            if (d < best.distance)
-                best = {a + t * (b - a), glm::vec3(ab.x, 0, ab.y) / std::sqrt(len2), d, road.width};
+            const OnSegment on = onSegment(p, a, b);
+            if (on.length2 == 0.0f || on.distance >= best.distance) continue;
+            best = {a + on.t * (b - a), glm::vec3(b.x - a.x, 0, b.z - a.z) / std::sqrt(on.length2),
+                    on.distance, road.width};
         }
     }
     return best;
@@ -164,21 +189,15 @@ float RoadNetwork::offRoad(const glm::vec3& at) const {
 }
 
 bool RoadNetwork::asphaltWithin(const glm::vec3& at, float margin) const {
-    constexpr float kSlack = 1e-3f;  // as in nearestOn
     const glm::vec2 p(at.x, at.z);
     for (std::size_t r = 0; r < m_roads.size(); ++r) {
         const Road& road = m_roads[r];
         const float half = road.width * 0.5f;
         for (const Span& span : m_spans[r]) {
-            const glm::vec2 out = glm::max(glm::max(span.lo - p, p - span.hi), glm::vec2(0.0f));
-            if (glm::length(out) > margin + half + kSlack) continue;
+            if (boxDistance(span.lo, span.hi, p) > margin + half + kSlack) continue;
             for (std::size_t i = span.first; i < span.end; ++i) {
-                const glm::vec3 a = road.centre[i], b = road.centre[i + 1];
-                const glm::vec2 a2(a.x, a.z), ab(b.x - a.x, b.z - a.z);
-                const float len2 = glm::dot(ab, ab);
-                if (len2 < 1e-8f) continue;
-                const float t = std::clamp(glm::dot(p - a2, ab) / len2, 0.0f, 1.0f);
-                if (glm::length(p - (a2 + t * ab)) - half < margin) return true;
+                const OnSegment on = onSegment(p, road.centre[i], road.centre[i + 1]);
+                if (on.length2 != 0.0f && on.distance - half < margin) return true;
             }
         }
     }
