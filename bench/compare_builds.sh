@@ -298,7 +298,7 @@ verdict=$(awk -v d="$diff_pct" 'BEGIN {print (d <= 5 && d >= -5) ? "within 5 %" 
 echo "4 frame  gameplay 1280x720, median of $runs runs' medians: before $mb ms ($(range before))," \
     "after $ma ms ($(range after)): $diff_pct % $verdict"
 
-# ---- 5. peak memory of the fixed drive (the runs of part 1) ----------------------------------
+# ---- 5. peak memory of the fixed drive (its runs above) --------------------------------------
 for mode in headless window; do
     rb=$(side_rss_mb before "$mode") ra=$(side_rss_mb after "$mode")
     d=$(awk -v b="$rb" -v a="$ra" 'BEGIN {printf "%+.1f", a - b}')
