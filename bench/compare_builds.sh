@@ -4,8 +4,9 @@
 #   bench/compare_builds.sh BEFORE_BUILD_DIR AFTER_BUILD_DIR [CORES]
 # It prints one short report: the end state of a fixed drive, the docs/ screenshots pixel by
 # pixel, what the garage and the road draw, the gameplay frame time, peak memory, and whether a
-# save written by BEFORE opens the same in AFTER. Every run is pinned to CORES (default 7,8) and
-# runs alone, so frame times are comparable. Give one build twice to see the noise floor.
+# save written by BEFORE opens the same in AFTER. Every run is pinned to CORES (default 7,8); the
+# measured ones run alone, so their figures are comparable, while the two builds' screenshots are
+# taken side by side. Give one build twice to see the noise floor. About 25 minutes on two cores.
 #
 # The scripts it plays and the docs/ pictures it holds the new ones against are this checkout's.
 # Needs xvfb-run, ImageMagick (compare, identify, montage) and GNU time. Optional: GD_COMPARE_RUNS
@@ -64,6 +65,15 @@ in_run() {
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 same_or() { if [ "$1" = "$2" ]; then echo same; else echo "$3"; fi; }
+# A script's printed "TYPE.FIELD = VALUE" lines on one line, each type named once.
+printed() {
+    grep -E '^[A-Za-z_][A-Za-z0-9_]*\.[A-Za-z0-9_]+ = ' "$1" | awk -F' = ' '{
+        split($1, p, ".")
+        if (p[1] != type) printf "%s%s:", type == "" ? "" : "; ", p[1]
+        type = p[1]
+        printf " %s=%s", p[2], $2
+    } END {print ""}'
+}
 
 # ---- 1. the fixed drive's end state, and 5. its peak memory ----------------------------------
 # The lines it prints (TYPE.FIELD = VALUE) are its end state: the runner has no hash of the whole
@@ -113,7 +123,7 @@ as=$(same_or "$wa" "$ha" "NOT the headless one")
 echo "         in a 1280x720 window: $(same_or "$wb" "$wa" DIFFERENT)  before $wb after $wa (${as/same/as headless})"
 echo "         (no whole-state hash in the runner: sha256 of the $(grep -cE ' = ' "$out/drive/after-headless-1.out")" \
     "lines it prints, 3 runs a build each way)"
-echo "         $(grep -E ' = ' "$out/drive/after-headless-1.out" | sed 's/ = /=/' | paste -sd' ')"
+echo "         $(printed "$out/drive/after-headless-1.out")"
 
 # ---- 2. the docs/ screenshots ------------------------------------------------------------------
 # As the scripts' heads take them: script, size, save file (- for none), then produced:kept names.
@@ -215,21 +225,25 @@ for entry in "${shots[@]}"; do
     done
 done
 kept+=(cars-garage)
-worst=0 worst_name="" over=0 cells=()
+worst=0 worst_name="" over=0 identical=0 cells=()
 for name in "${kept[@]}"; do
     b=$out/shots/before/$name.png a=$out/shots/after/$name.png
     if [ "$name" = cars-garage ]; then
-        n=0 area=0
+        # The joined sheet carries ImageMagick's time stamps, so bytes are held shot by shot.
+        n=0 area=0 same_bytes=1
         for i in 01 02 03 04 05 06 07 08 09 10 11 12 13; do
             c=$(differing "$out/shots/before/car-$i.png" "$out/shots/after/car-$i.png")
             [ "$c" = - ] && n=- && break
             n=$((n + c)) area=$((area + $(pixels "$out/shots/after/car-$i.png")))
+            cmp -s "$out/shots/before/car-$i.png" "$out/shots/after/car-$i.png" || same_bytes=0
         done
     else
         n=$(differing "$b" "$a")
         area=$([ -f "$a" ] && pixels "$a" || echo 1)
+        same_bytes=$(cmp -s "$b" "$a" && echo 1 || echo 0)
     fi
     pct=$(share "$n" "$area")
+    identical=$((identical + same_bytes))
     docs=$(differing "$a" "$repo/docs/$name.png")
     docs_pct=$(share "$docs" "$([ -f "$a" ] && pixels "$a" || echo 1)")
     if [ "$n" = - ] || awk -v p="${pct%\%}" 'BEGIN {exit !(p > 0.1)}'; then over=$((over + 1)); fi
@@ -239,7 +253,7 @@ for name in "${kept[@]}"; do
     cells+=("$(printf '%-28s %7s %7s docs %7s' "$name" "$n" "$pct" "$docs_pct")")
 done
 echo "2 pictures ${#kept[@]} compared: $((${#kept[@]} - over)) within 0.1 %, $over over or missing;" \
-    "largest $(printf %.3f "$worst") %${worst_name:+ ($worst_name)}"
+    "largest $(printf %.3f "$worst") %${worst_name:+ ($worst_name)}; $identical the same byte for byte"
 echo "         name, differing pixels (AE, fuzz 2 %) and share before/after, then after/committed docs/"
 for ((i = 0; i < ${#cells[@]}; i += 2)); do
     echo "  ${cells[i]}${cells[i + 1]:+ | ${cells[i + 1]}}"
@@ -284,7 +298,7 @@ verdict=$(awk -v d="$diff_pct" 'BEGIN {print (d <= 5 && d >= -5) ? "within 5 %" 
 echo "4 frame  gameplay 1280x720, median of $runs runs' medians: before $mb ms ($(range before))," \
     "after $ma ms ($(range after)): $diff_pct % $verdict"
 
-# ---- 5. peak memory of the fixed drive (the runs of part 1) ----------------------------------
+# ---- 5. peak memory of the fixed drive (its runs above) --------------------------------------
 for mode in headless window; do
     rb=$(side_rss_mb before "$mode") ra=$(side_rss_mb after "$mode")
     d=$(awk -v b="$rb" -v a="$ra" 'BEGIN {printf "%+.1f", a - b}')
@@ -329,7 +343,7 @@ printed=$(same_or "$(cat "$s/read-before.txt")" "$(cat "$s/read-after.txt")" DIF
 keys=$(same_or "$(cat "$s/before.keys")" "$(cat "$s/after.keys")" DIFFERENT)
 echo "6 save   BEFORE's save read by AFTER: printed $printed ($(tail -n1 "$s/read-after.txt")," \
     "before $(tail -n1 "$s/read-before.txt")), the $(($(wc -l <"$s/after.keys") - 1)) keys after reading $keys"
-echo "         $(grep -E ' = ' "$s/read-after.txt" | sed 's/ = /=/' | paste -sd' ')"
+echo "         $(printed "$s/read-after.txt")"
 echo "         $(awk -F'\t' '$1 ~ /^(Cash|locked2|CarColor2|Windows2|ecu2|licensepl|carsel)$/ {
     printf "%s=%s ", $1, $($2 + 3)}' "$s/after.keys")"
 echo "== took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; pictures and logs in $out"
